@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a job needs, when they are missing.
+#   install-deps.sh native   compilers, CMake, Ninja, GoogleTest
+#   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit)
+# As root it installs them; otherwise it prints the command to run.
+set -euo pipefail
+what="${1:-all}"
+
+packages=(cmake ninja-build g++ googletest nlohmann-json3-dev)
+if [ "$what" = all ]; then
+  packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+needs_i386=false
+for p in "${missing[@]}"; do case "$p" in *:i386) needs_i386=true ;; esac; done
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them as root:" >&2
+  $needs_i386 && echo "  dpkg --add-architecture i386" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+if $needs_i386 && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native, native under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the Windows build under Wine.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+"$root/scripts/install-deps.sh" all
+
+jobs="$(nproc)"
+configure_and_test() {  # name, extra cmake arguments...
+  local name="$1"; shift
+  echo "==== $name"
+  cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "build/$name" -j "$jobs"
+  ctest --test-dir "build/$name" -j "$jobs" --output-on-failure
+}
+
+configure_and_test native
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
+
+# A throw-away Wine prefix for this run; wineserver stays up between tests.
+export MEMID3V1_WINEPREFIX="$root/build/wineprefix"
+rm -rf "$MEMID3V1_WINEPREFIX"
+"$root/scripts/wine-prefix.sh"
+WINEPREFIX="$MEMID3V1_WINEPREFIX" wineserver -p
+trap 'WINEPREFIX="$MEMID3V1_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
+# Start Wine's background services now, detached from CTest's output pipes:
+# started by the first test, they would hold its pipe open and CTest would wait.
+"$root/scripts/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
+configure_and_test windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
+
+echo "==== all test suites passed"

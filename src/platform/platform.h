@@ -1,0 +1,116 @@
+// The one interface through which the module reaches its operating system.
+//
+// The functions carry the names, arguments and results of the Windows API
+// functions the module calls, with UTF-16 text as char16_t. win32/ passes them
+// through to the real API; posix/ reproduces the results the module relies on.
+// Callers decide what a result means; nothing above this seam sees errno or
+// GetLastError().
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#define PLATFORM_CALLBACK __stdcall
+#else
+#define PLATFORM_CALLBACK
+#endif
+
+namespace platform {
+
+using ModuleHandle = void*;
+using ResourceHandle = void*;
+using KeyHandle = void*;
+using WindowHandle = void*;
+using EnumWindowsProc = int(PLATFORM_CALLBACK*)(WindowHandle window, intptr_t value);
+
+// ---- Files and the running program ----------------------------------------
+
+// Deletes a file; false when it cannot be deleted (missing, in use, no right).
+bool DeleteFileW(const char16_t* path);
+
+// Full path of the running program's executable (module null) into buffer,
+// cut to size - 1 characters and terminated. Returns the characters stored
+// without the terminator (size when the path was cut), 0 on failure.
+uint32_t GetModuleFileNameW(ModuleHandle module, char16_t* buffer, uint32_t size);
+
+// True for the character that separates directories in the paths above.
+bool IsPathSeparator(char16_t c);
+
+// ---- Profile (INI) files ----------------------------------------------------
+
+// Value of key in section of the profile file, or defaultValue; at most
+// size - 1 characters and a terminator. Returns the characters copied.
+uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
+                                  const char16_t* defaultValue, char16_t* buffer,
+                                  uint32_t size, const char16_t* fileName);
+
+// Integer value of key (leading blanks, sign, digits), or defaultValue when the
+// file, section, key or value is missing.
+uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
+                               int32_t defaultValue, const char16_t* fileName);
+
+// ---- Code pages --------------------------------------------------------------
+
+constexpr uint32_t kCodePageAnsi = 0;
+constexpr uint32_t kCodePageUtf8 = 65001;
+
+// Lengths as the platform defines them: -1 for terminated source text (the
+// terminator is converted too), a destination size of 0 asks for the size
+// needed; the result is the count written or needed, 0 on failure.
+int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
+                        int sourceLength, char16_t* destination, int destinationSize);
+int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* source,
+                        int sourceLength, char* destination, int destinationSize,
+                        const char* defaultChar, int* usedDefaultChar);
+
+// ---- Registry ----------------------------------------------------------------
+
+constexpr int32_t kErrorSuccess = 0;
+constexpr int32_t kErrorFileNotFound = 2;
+constexpr int32_t kErrorMoreData = 234;
+constexpr uint32_t kKeyRead = 0x20019;
+constexpr uint32_t kRegDword = 4;
+
+KeyHandle KeyLocalMachine();
+
+int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t options,
+                      uint32_t access, KeyHandle* result);
+int32_t RegQueryValueExW(KeyHandle key, const char16_t* valueName, uint32_t* reserved,
+                         uint32_t* type, uint8_t* data, uint32_t* dataSize);
+int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result);
+int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t reserved,
+                       uint32_t type, const uint8_t* data, uint32_t dataSize);
+int32_t RegCloseKey(KeyHandle key);
+
+// ---- Resources ---------------------------------------------------------------
+
+constexpr uint16_t kResourceTypeString = 6;
+constexpr uint16_t kLanguageUserDefault = 0x0400;
+
+// An integer resource type or name, as MAKEINTRESOURCEW makes it.
+inline const char16_t* MakeIntResource(uint16_t id) {
+  return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(id));
+}
+
+ResourceHandle FindResourceExW(ModuleHandle module, const char16_t* type,
+                               const char16_t* name, uint16_t language);
+// Address of the resource's data, null when it cannot be loaded.
+const void* LoadResource(ModuleHandle module, ResourceHandle resource);
+// Size of the resource's data in bytes, 0 when unknown.
+uint32_t SizeofResource(ModuleHandle module, ResourceHandle resource);
+
+// ---- Windows and programs ----------------------------------------------------
+
+constexpr int kGwlUserData = -21;
+constexpr uint32_t kWmCopyData = 0x004A;
+
+bool EnumWindows(EnumWindowsProc proc, intptr_t value);
+int32_t GetWindowLongW(WindowHandle window, int index);
+WindowHandle FindWindowW(const char16_t* className, const char16_t* windowName);
+bool IsWindow(WindowHandle window);
+intptr_t SendMessageW(WindowHandle window, uint32_t message, uintptr_t wParam,
+                      intptr_t lParam);
+// Starts a program; a result below 32 is a failure.
+uint32_t WinExec(const char* commandLine, uint32_t showCommand);
+
+}  // namespace platform

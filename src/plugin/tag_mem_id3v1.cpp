@@ -1,0 +1,71 @@
+#include "plugin/tag_mem_id3v1.h"
+
+#include <new>
+
+namespace {
+
+const WCHAR16 kName[] = u"Memory block parser of ID3V1 tags.";
+const WCHAR16 kDescription[] =
+    u"This module parses ID3V1 memory blocks to and from \n"
+    u"CTag objects. The CTag objects contain representations \n"
+    u"of the attributes in the ID3V1 tag.";
+const WCHAR16 kVersion[] = u"1.00";
+const uint8_t kZeroValue[4] = {0, 0, 0, 0};
+
+static_assert(sizeof kName / sizeof kName[0] == 34 + 1, "name is 34 characters");
+static_assert(sizeof kDescription / sizeof kDescription[0] == 143 + 1,
+              "description is 143 characters");
+
+}  // namespace
+
+const WCHAR16* CTagMemID3V1::GetName() { return kName; }
+
+const WCHAR16* CTagMemID3V1::GetDescription() { return kDescription; }
+
+const WCHAR16* CTagMemID3V1::GetVersion() { return kVersion; }
+
+int32_t CTagMemID3V1::GetTypeCode() { return 4; }
+
+bool CTagMemID3V1::SetHostValue(uint32_t value) {
+  m_dwHostValue = value;
+  return false;
+}
+
+int32_t CTagMemID3V1::GetZeroValue(const void** out) {
+  *out = kZeroValue;
+  return 1;
+}
+
+CMemBlock* CTagMemID3V1::TagToMemoryNoTemplate(CTag* tag, const FieldCode* fields) {
+  return TagToMemory(nullptr, tag, fields);
+}
+
+CMemBlock* CTagMemID3V1::TagToMemory(CMemBlock* templateBlock, CTag* tag,
+                                     const FieldCode* fields) {
+  // The codec is not built yet: every tag encodes as a null tag does.
+  (void)templateBlock, (void)tag, (void)fields;
+  return new (std::nothrow) CMemBlock;
+}
+
+CTag* CTagMemID3V1::MemoryToTag(CMemBlock* block, const FieldCode* fields, int32_t /*unused*/) {
+  // The codec is not built yet: every block decodes as a null block does.
+  (void)block, (void)fields;
+  return new (std::nothrow) CTag;
+}
+
+int32_t CTagMemID3V1::ReleaseMemory(CMemBlock* block) {
+  delete block;
+  return 0;
+}
+
+int32_t CTagMemID3V1::ReleaseTag(CTag* tag) {
+  if (tag == nullptr) return 0;
+  tag->ClearAttributes();
+  // CTag has no virtual destructor by contract; the tags released here are the
+  // module's own, made by MemoryToTag.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
+  delete tag;
+#pragma GCC diagnostic pop
+  return 0;
+}

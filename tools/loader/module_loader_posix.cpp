@@ -1,0 +1,18 @@
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "loader/module_loader.h"
+
+LoadedModule::LoadedModule(const std::string& baseName) {
+  const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const std::string path = (dir / ("lib" + baseName + ".so")).string();
+  m_pHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (m_pHandle == nullptr) m_error = ::dlerror();
+}
+
+LoadedModule::~LoadedModule() {
+  if (m_pHandle != nullptr) ::dlclose(m_pHandle);
+}
+
+void* LoadedModule::Symbol(const char* name) const { return ::dlsym(m_pHandle, name); }
