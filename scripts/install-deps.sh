@@ -11,11 +11,35 @@ if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
 fi
 
+# Locales the code-page tests run in (the system code page follows the locale).
+test_locales=(ja_JP.UTF-8 ru_RU.UTF-8)
+ensure_locales() {
+  local have
+  have="$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')"
+  local wanted=()
+  for l in "${test_locales[@]}"; do
+    echo "$have" | grep -qx "$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')" || wanted+=("$l")
+  done
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing locales for the tests: ${wanted[*]} (as root: add them to /etc/locale.gen and run locale-gen)" >&2
+    return 1
+  fi
+  for l in "${wanted[@]}"; do
+    grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >> /etc/locale.gen
+  done
+  locale-gen >/dev/null
+}
+
 missing=()
+packages+=(locales)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_locales
+  exit 0
+fi
 
 needs_i386=false
 for p in "${missing[@]}"; do case "$p" in *:i386) needs_i386=true ;; esac; done
@@ -35,3 +59,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"
+ensure_locales

@@ -27,4 +27,22 @@ inline size_t BoundedLength(const void* bytes, size_t limit) {
   return n;
 }
 
+// The number the first n units of text begin with, as _wtoi reads it:
+// leading white space, an optional sign, then decimal digits; 0 when there is
+// no number. Values beyond the 32-bit range are clamped.
+inline int32_t LeadingInteger(const char16_t* text, size_t n) {
+  size_t i = 0;
+  while (i < n && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  int64_t value = 0;
+  for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > INT64_C(0x80000000)) value = INT64_C(0x80000000);
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<int32_t>(value);
+}
+
 }  // namespace wide_text

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "tag/tag_release.h"
+
 namespace {
 
 const WCHAR16 kName[] = u"Memory block parser of ID3V1 tags.";
@@ -59,13 +61,7 @@ int32_t CTagMemID3V1::ReleaseMemory(CMemBlock* block) {
 }
 
 int32_t CTagMemID3V1::ReleaseTag(CTag* tag) {
-  if (tag == nullptr) return 0;
-  tag->ClearAttributes();
-  // CTag has no virtual destructor by contract; the tags released here are the
-  // module's own, made by MemoryToTag.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
-  delete tag;
-#pragma GCC diagnostic pop
+  // The tags released here are the module's own, made by MemoryToTag.
+  ReleaseTagObject(tag);
   return 0;
 }
