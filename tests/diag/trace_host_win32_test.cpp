@@ -1,0 +1,59 @@
+// The loaded module with the viewer's window on the desktop (Windows build,
+// run under Wine): a conversion that fails writes its trace, but the module,
+// which never looks for the viewer on its own, sends the window nothing.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "MemID3V1/TagMemory.h"
+#include "loader/module_loader.h"
+#include "viewer_window_win32.h"
+
+namespace {
+
+constexpr LONG kMarker = 'Q' | 'V' << 8 | 'T' << 16 | 'R' << 24;
+
+// A host tag whose every attribute lookup fails.
+class CThrowingTag : public CTag {
+ public:
+  TagAttribute* GetAttribute(TagAttributeId /*id*/) override {
+    ++m_nCalls;
+    throw std::runtime_error("attribute lookup failed");
+  }
+  int m_nCalls = 0;
+};
+
+TEST(TraceFromTheModule, FailedConversionSendsNothingToTheViewer) {
+  GTEST_SKIP() << "needs the ID3v1 encoder: until it lands, TagToMemory does not read the tag, "
+                  "so no conversion can fail";
+
+  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
+  ASSERT_NE(viewer.Handle(), nullptr);
+  viewer.nAnswer = 1;
+
+  LoadedModule module("MemID3V1");
+  ASSERT_TRUE(module.IsLoaded()) << module.Error();
+  auto pNew = module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
+  auto pDelete = module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
+  ASSERT_NE(pNew, nullptr);
+  ASSERT_NE(pDelete, nullptr);
+  ITagMemory* object = pNew();
+  ASSERT_NE(object, nullptr);
+
+  CThrowingTag tag;
+  const FieldCode fields[] = {FIELDS_ALL, FIELDS_END};
+  CMemBlock* fromFields = object->TagToMemory(nullptr, &tag, fields);
+  CMemBlock* fromNullList = object->TagToMemory(nullptr, &tag, nullptr);
+  EXPECT_GT(tag.m_nCalls, 0);  // the failure came from inside the conversion
+  EXPECT_EQ(fromFields, nullptr);
+  EXPECT_EQ(fromNullList, nullptr);
+  object->ReleaseMemory(fromFields);
+  object->ReleaseMemory(fromNullList);
+
+  EXPECT_TRUE(viewer.received.empty());
+  EXPECT_TRUE(::IsWindow(viewer.Handle()));
+  pDelete(object);
+}
+
+}  // namespace
