@@ -9,31 +9,12 @@
 #include <string>
 
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "support/tag_memory_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class HostBoundaryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_module.IsLoaded()) << m_module.Error();
-    m_pNew = m_module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
-    m_pDelete = m_module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
-    ASSERT_NE(m_pNew, nullptr);
-    ASSERT_NE(m_pDelete, nullptr);
-    m_pObject = m_pNew();
-    ASSERT_NE(m_pObject, nullptr);
-  }
-  void TearDown() override {
-    if (m_pDelete != nullptr) m_pDelete(m_pObject);
-  }
-
-  LoadedModule m_module{"MemID3V1"};
-  PFN_NewITagMemory m_pNew = nullptr;
-  PFN_DeleteITagMemory m_pDelete = nullptr;
-  ITagMemory* m_pObject = nullptr;
-};
+using HostBoundaryTest = TagMemoryFixture;
 
 std::u16string Text(const WCHAR16* text) { return text == nullptr ? u"<null>" : text; }
 
