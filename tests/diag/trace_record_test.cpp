@@ -4,13 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "diag/trace.h"
 #include "diag/trace_testing.h"
+
+// Every allocation of this program through operator new is counted.
+namespace {
+size_t g_nAllocations = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  ++g_nAllocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -160,6 +175,20 @@ TEST(TraceText, ReadsNoUnitBeyondThe3999th) {
   diag::TraceText(text.get(), 2);
   EXPECT_EQ(CurrentTraceRecord().cchText, 4000u);
   EXPECT_EQ(std::u16string(CurrentTraceRecord().szText), pattern);
+}
+
+TEST(TraceText, AllocatesNothing) {
+  const std::u16string text = Pattern(5000, u'a');
+  const size_t before = g_nAllocations;
+  diag::TraceText(text.c_str(), 2);
+  diag::TraceText(u"", 2);
+  diag::TraceText(nullptr, 2);
+  diag::TraceSend(6);
+  EXPECT_EQ(g_nAllocations, before);
+  // The counter does count: a direct call of operator new is seen.
+  void* probe = ::operator new(16);
+  EXPECT_EQ(g_nAllocations, before + 1);
+  ::operator delete(probe);
 }
 
 TEST(TraceSend, SendsNothingWhileNoViewerIsKnown) {

@@ -53,6 +53,23 @@ TEST_F(TraceSeamTest, WithoutAViewerNothingIsAskedOfTheSystem) {
   EXPECT_EQ(std::u16string(CurrentTraceRecord().szText), u"second");
 }
 
+TEST_F(TraceSeamTest, WithoutAViewerTheLastAnswerAndDescriptorStay) {
+  TheDesktop().windows = {{Handle(1), kMarker, u"", true}};
+  diag::SetViewerHandle(Handle(1));
+  TheDesktop().nAnswer = 55;
+  EXPECT_EQ(diag::TraceSend(8), 55);
+  const diag::COPYDATASTRUCT copyData = diag::CurrentCopyData();
+
+  diag::SetViewerHandle(nullptr);
+  const size_t calls = TheDesktop().SystemCalls();
+  diag::TraceText(u"kept", 2);
+  EXPECT_EQ(diag::TraceSend(9), 0);
+  EXPECT_EQ(TheDesktop().SystemCalls(), calls);
+  EXPECT_EQ(CurrentTraceRecord().lLastResult, 55);
+  EXPECT_EQ(std::memcmp(&diag::CurrentCopyData(), &copyData, sizeof copyData), 0);
+  EXPECT_EQ(diag::CurrentCopyData().dwData, 8u);
+}
+
 TEST_F(TraceSeamTest, DeliveryToAKnownViewer) {
   TheDesktop().windows = {{Handle(1), 0, u"other", true}, {Handle(2), kMarker, u"x", true}};
   ASSERT_EQ(diag::TraceConnect(), 0);

@@ -125,7 +125,7 @@ TEST_F(TraceViewerTest, DeliveryReachesTheViewerAndBringsItsAnswerBack) {
   EXPECT_EQ(r.dwLevel, 5);
   EXPECT_EQ(std::u16string(r.szText), u"two");
   // The tail of the longer text travels too: the whole record is sent.
-  EXPECT_EQ(std::u16string(r.szText + 4), u"or in CTagMemID3V1::MemoryToTag");
+  EXPECT_EQ(std::u16string(r.szText + 4), u"r in CTagMemID3V1::MemoryToTag");
   EXPECT_EQ(CurrentTraceRecord().lLastResult, 99);
 
   // TraceSend passes its kind and the answer through.
