@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include "id3v1tag/console.h"
+
+namespace id3v1tag {
+
+void PrepareStandardStreams() {}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+}  // namespace id3v1tag

@@ -1,0 +1,90 @@
+#include "id3v1tag/genre.h"
+
+#include <cstdlib>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/tag_jobs.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+// The genre name of a number: decode a tag that holds only that genre byte.
+bool NameOf(const CTagModule& module, int number, std::u16string* name, std::string* error) {
+  TagBlock block{};
+  block[0] = 'T', block[1] = 'A', block[2] = 'G';
+  block[kGenreByte] = static_cast<uint8_t>(number);
+  const std::optional<DecodedTag> tag = module.Decode(block, {ATTR_GENRE}, error);
+  if (!tag) return false;
+  *name = tag->at(ATTR_GENRE).value_or(u"");
+  if (name->empty()) {
+    *error = "the module finds no genre list (DbParams.ini beside the tool)";
+    return false;
+  }
+  return true;
+}
+
+// The genre number the module stores for a name.
+bool NumberOf(const CTagModule& module, const std::u16string& name, int* number,
+              std::string* error) {
+  const std::optional<TagBlock> block = module.Encode(nullptr, {{ATTR_GENRE, name}}, error);
+  if (!block) return false;
+  *number = (*block)[kGenreByte];
+  return true;
+}
+
+bool IsNumber(const std::string& text) {
+  if (text.empty() || text.size() > 3) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return std::atoi(text.c_str()) <= 255;
+}
+
+// Names compare as the module compares them: without spaces, in any case.
+std::u16string Folded(const std::u16string& text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    if (c == u' ') continue;
+    out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+  }
+  return out;
+}
+
+std::string Quoted(const std::u16string& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+
+}  // namespace
+
+GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
+                         std::u16string* name, std::string* message) {
+  int wanted = -1;
+  std::u16string asked;
+  if (IsNumber(given)) {
+    wanted = std::atoi(given.c_str());
+    if (!NameOf(module, wanted, &asked, message)) return GenreResult::kModuleFailed;
+  } else if (!Utf8ToUtf16(given, &asked)) {
+    *message = "the genre is not valid UTF-8 text";
+    return GenreResult::kNotWritable;
+  }
+  int stored = 0;
+  std::u16string storedName;
+  if (!NumberOf(module, asked, &stored, message) ||
+      !NameOf(module, stored, &storedName, message)) {
+    return GenreResult::kModuleFailed;
+  }
+  // A name the list does not hold is stored as the default genre; so is a
+  // number the module's name lookup does not reach.
+  const bool sameGenre = wanted >= 0 ? stored == wanted : Folded(storedName) == Folded(asked);
+  if (!sameGenre) {
+    *message = "genre " + (wanted >= 0 ? std::to_string(wanted) + " (" + Quoted(asked) + ")"
+                                       : Quoted(asked)) +
+               " cannot be written: the module would store genre " + std::to_string(stored) +
+               " (" + Quoted(storedName) + ")";
+    return GenreResult::kNotWritable;
+  }
+  *name = storedName;
+  return GenreResult::kOk;
+}
+
+}  // namespace id3v1tag

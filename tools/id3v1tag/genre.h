@@ -1,0 +1,19 @@
+// --genre by name or number, resolved through the module (which reads the
+// genre list, DbParams.ini, beside the tool).
+#pragma once
+
+#include <string>
+
+#include "id3v1tag/tag_module.h"
+
+namespace id3v1tag {
+
+enum class GenreResult { kOk, kNotWritable, kModuleFailed };
+
+// The genre's name as the module reads it back, for a name (any case and
+// spacing) or a number 0 to 255. kNotWritable when the module would store a
+// different genre than the one asked for.
+GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
+                         std::u16string* name, std::string* message);
+
+}  // namespace id3v1tag

@@ -1,0 +1,128 @@
+#include "id3v1tag/output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+void WriteLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string Dump(const nlohmann::ordered_json& value) {
+  // File names need not be UTF-8 on Linux; bad bytes become U+FFFD.
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool IsNumber(const std::u16string& text) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const bool c1 = c == 0xC2 && i + 1 < utf8.size() &&
+                    static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+    char escaped[8];
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else if (c1) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X",
+                    static_cast<unsigned>(static_cast<unsigned char>(utf8[++i])));
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+COutput::COutput(bool json, std::vector<const FieldName*> fields)
+    : m_bJson(json), m_fields(std::move(fields)) {
+  if (m_fields.empty()) {
+    for (const FieldName& field : AllFields()) m_fields.push_back(&field);
+  }
+  for (const FieldName* field : m_fields) {
+    m_nLabelWidth = std::max(m_nLabelWidth, std::strlen(field->pName) + 1);
+  }
+}
+
+void COutput::Separate() {
+  if (!m_bJson && !m_bFirst) WriteLine("");
+  m_bFirst = false;
+}
+
+void COutput::Tag(const std::string& file, const DecodedTag& tag) {
+  if (m_bJson) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const FieldName* field : m_fields) {
+      const auto found = tag.find(field->id);
+      const std::optional<std::u16string> value =
+          found != tag.end() ? found->second : std::nullopt;
+      if (field->id == ATTR_TRACK) {
+        // A number; null when the tag has no track (ID3v1.0).
+        if (!value) {
+          fields[field->pName] = nullptr;
+        } else if (IsNumber(*value)) {
+          fields[field->pName] = std::stoi(Utf16ToUtf8(*value));
+        } else {
+          fields[field->pName] = Utf16ToUtf8(*value);
+        }
+      } else {
+        fields[field->pName] = Utf16ToUtf8(value.value_or(u""));
+      }
+    }
+    nlohmann::ordered_json line = {{"file", file}, {"tag", fields}};
+    WriteLine(Dump(line));
+    return;
+  }
+  Separate();
+  WriteLine(Printable(file));
+  for (const FieldName* field : m_fields) {
+    const auto found = tag.find(field->id);
+    const std::string value =
+        found != tag.end() && found->second ? Utf16ToUtf8(*found->second) : std::string();
+    std::string label = std::string(field->pName) + ":";
+    label.resize(m_nLabelWidth + 1, ' ');
+    std::string line = "  " + label + Printable(value);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    WriteLine(line);
+  }
+}
+
+void COutput::NoTag(const std::string& file) {
+  if (m_bJson) {
+    WriteLine(Dump(nlohmann::ordered_json{{"file", file}, {"tag", nullptr}}));
+    return;
+  }
+  Separate();
+  WriteLine(Printable(file) + ": no ID3v1 tag");
+}
+
+void COutput::Failure(const std::string& file, const std::string& reason) {
+  if (m_bJson) WriteLine(Dump(nlohmann::ordered_json{{"file", file}, {"error", reason}}));
+}
+
+}  // namespace id3v1tag

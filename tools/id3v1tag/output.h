@@ -1,0 +1,34 @@
+// What the show command prints on stdout: aligned text, or JSON Lines (one
+// object per file: {"file":..., "tag":{...}} or "tag":null, or "error").
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "id3v1tag/fields.h"
+#include "id3v1tag/tag_module.h"
+
+namespace id3v1tag {
+
+class COutput {
+ public:
+  COutput(bool json, std::vector<const FieldName*> fields);
+
+  void Tag(const std::string& file, const DecodedTag& tag);
+  void NoTag(const std::string& file);
+  // JSON only: failures are also on stderr.
+  void Failure(const std::string& file, const std::string& reason);
+
+ private:
+  void Separate();
+
+  bool m_bJson;
+  std::vector<const FieldName*> m_fields;
+  size_t m_nLabelWidth = 0;
+  bool m_bFirst = true;
+};
+
+// Text for a terminal: control characters as \n, \t or \xNN.
+std::string Printable(const std::string& utf8);
+
+}  // namespace id3v1tag

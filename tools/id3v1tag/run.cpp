@@ -1,0 +1,129 @@
+#include "id3v1tag/run.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/console.h"
+#include "id3v1tag/file_list.h"
+#include "id3v1tag/genre.h"
+#include "id3v1tag/options.h"
+#include "id3v1tag/output.h"
+#include "id3v1tag/reporter.h"
+#include "id3v1tag/tag_jobs.h"
+#include "id3v1tag/tag_module.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+constexpr const char* kToolVersion = "1.0";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+int Failure(const std::string& message) {
+  std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+  return kExitFailed;
+}
+
+int ShowVersion(const CTagModule& module) {
+  std::printf("id3v1tag %s\n", kToolVersion);
+  if (!module.IsReady()) return Failure(module.Error());
+  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
+              Utf16ToUtf8(module.Version()).c_str());
+  return kExitOk;
+}
+
+// The plan of a write: the field values as UTF-16 (the genre resolved to its
+// name), and the --copy-from tag. Returns an exit status, kExitOk to go on.
+int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) {
+  for (const FieldName& field : AllFields()) {
+    const auto given = options.values.find(field.id);
+    if (given == options.values.end()) continue;
+    FieldValue value{field.id, std::u16string()};
+    if (field.id == ATTR_GENRE) {
+      std::string message;
+      const GenreResult genre = ResolveGenre(module, given->second, &*value.text, &message);
+      if (genre == GenreResult::kNotWritable) return UsageError(message);
+      if (genre == GenreResult::kModuleFailed) return Failure(message);
+    } else if (field.id == ATTR_TRACK && given->second.empty()) {
+      value.text.reset();  // a missing track clears both track bytes
+    } else {
+      Utf8ToUtf16(given->second, &*value.text);  // checked when parsed
+    }
+    plan->values.push_back(std::move(value));
+  }
+  if (options.copyFrom) {
+    FileTag source;
+    std::string reason;
+    if (!ReadFileTag(PathOf(*options.copyFrom), &source, &reason)) {
+      return Failure(*options.copyFrom + ": " + reason);
+    }
+    if (!source.bHasTag) return Failure(*options.copyFrom + ": no ID3v1 tag to copy");
+    plan->source = source.block;
+  }
+  return kExitOk;
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(arguments, &options, &error)) return UsageError(error);
+  if (options.bHelp) {
+    std::fputs(HelpText(), stdout);
+    return kExitOk;
+  }
+  const CTagModule module;
+  if (options.bVersion) return ShowVersion(module);
+  if (!module.IsReady()) return Failure(module.Error());
+
+  WritePlan plan;
+  if (options.mode == Mode::kWrite) {
+    const int status = MakePlan(module, options, &plan);
+    if (status != kExitOk) return status;
+  }
+  std::vector<TagAttributeId> ids;
+  COutput output(options.bJson, options.showFields);
+  for (const FieldName* field : options.showFields) ids.push_back(field->id);
+  if (ids.empty()) {
+    for (const FieldName& field : AllFields()) ids.push_back(field.id);
+  }
+
+  const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
+  CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
+  for (const FileItem& item : items) {
+    JobResult result;
+    if (!item.error.empty()) {
+      reporter.Error(TextOf(item.path), item.error);
+      if (options.mode == Mode::kShow) output.Failure(TextOf(item.path), item.error);
+      result.bFailed = true;
+    } else if (options.mode == Mode::kShow) {
+      result = ShowFile(module, item.path, ids, &output, &reporter);
+    } else if (options.mode == Mode::kWrite) {
+      result = WriteFile(module, item.path, plan, &reporter);
+    } else {
+      result = RemoveTag(item.path, &reporter);
+    }
+    reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+  }
+  reporter.Finish();
+  return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunTool(const std::vector<std::string>& arguments) {
+  try {
+    return Run(arguments);
+  } catch (const std::exception& failure) {
+    std::fflush(stdout);
+    return Failure(std::string("stopped: ") + failure.what());
+  }
+}
+
+}  // namespace id3v1tag

@@ -1,0 +1,131 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "id3v1tag/tag_file.h"
+
+namespace id3v1tag {
+
+namespace {
+
+std::string Reason(int error) {
+  switch (error) {
+    case ENOENT: return "no such file";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EISDIR: return "is a directory";
+    case EROFS: return "read-only file system";
+    case ENOSPC: return "no space left on the device";
+    default: return std::strerror(error);
+  }
+}
+
+int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+CTagFile::~CTagFile() { Close(); }
+
+bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
+  Close();
+  // O_NONBLOCK keeps a FIFO put in the file's place from blocking the open.
+  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    *reason = Reason(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *reason = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  // No write bit for anyone marks a file read-only, as the read-only
+  // attribute does on Windows, whatever the user's rights.
+  if (forWriting && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    *reason = "read-only file";
+    ::close(fd);
+    return false;
+  }
+  m_hFile = fd;
+  return true;
+}
+
+void CTagFile::Close() {
+  if (m_hFile >= 0) ::close(Fd(m_hFile));
+  m_hFile = -1;
+}
+
+bool CTagFile::Size(uint64_t* size, std::string* reason) const {
+  struct stat info {};
+  if (::fstat(Fd(m_hFile), &info) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool CTagFile::ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(Fd(m_hFile), static_cast<char*>(buffer) + done, n - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *reason = Reason(errno);
+      return false;
+    }
+    if (got == 0) {
+      *reason = "the file ended early";
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,
+                       std::string* reason) {
+  *written = 0;
+  ssize_t put;
+  do {
+    put = ::pwrite(Fd(m_hFile), data, n, static_cast<off_t>(offset));
+  } while (put < 0 && errno == EINTR);
+  if (put < 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  *written = static_cast<size_t>(put);
+  if (*written != n) {
+    *reason = "short write";
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Flush(std::string* reason) {
+  if (::fsync(Fd(m_hFile)) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Truncate(uint64_t size, std::string* reason) {
+  if (::ftruncate(Fd(m_hFile), static_cast<off_t>(size)) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace id3v1tag

@@ -1,0 +1,154 @@
+#include <windows.h>
+
+#include "id3v1tag/tag_file.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+std::string Reason(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "no such file";
+    case ERROR_ACCESS_DENIED: return "permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "the file is in use";
+    case ERROR_WRITE_PROTECT: return "read-only file system";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "no space left on the device";
+    default: break;
+  }
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string message(reinterpret_cast<const char16_t*>(text), n);
+  if (text != nullptr) ::LocalFree(text);
+  while (!message.empty() && (message.back() == u'\r' || message.back() == u'\n' ||
+                              message.back() == u'.' || message.back() == u' ')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "system error " + std::to_string(error);
+  return Utf16ToUtf8(message);
+}
+
+HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(offset);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return where;
+}
+
+}  // namespace
+
+CTagFile::~CTagFile() { Close(); }
+
+bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
+  Close();
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *reason = "is a directory";
+    return false;
+  }
+  if (forWriting && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    *reason = "read-only file";
+    return false;
+  }
+  // Other programs may keep the file open; the size checks around a write
+  // notice when one of them changes it.
+  const HANDLE file = ::CreateFileW(
+      path.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    ::CloseHandle(file);
+    *reason = "not a regular file";
+    return false;
+  }
+  m_hFile = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+void CTagFile::Close() {
+  if (Handle(m_hFile) != INVALID_HANDLE_VALUE) ::CloseHandle(Handle(m_hFile));
+  m_hFile = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+bool CTagFile::Size(uint64_t* size, std::string* reason) const {
+  LARGE_INTEGER value{};
+  if (!::GetFileSizeEx(Handle(m_hFile), &value)) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  *size = static_cast<uint64_t>(value.QuadPart);
+  return true;
+}
+
+bool CTagFile::ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
+  size_t done = 0;
+  while (done < n) {
+    OVERLAPPED where = At(offset + done);
+    DWORD got = 0;
+    if (!::ReadFile(Handle(m_hFile), static_cast<char*>(buffer) + done,
+                    static_cast<DWORD>(n - done), &got, &where)) {
+      const DWORD error = ::GetLastError();
+      *reason = error == ERROR_HANDLE_EOF ? "the file ended early" : Reason(error);
+      return false;
+    }
+    if (got == 0) {
+      *reason = "the file ended early";
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
+bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,
+                       std::string* reason) {
+  OVERLAPPED where = At(offset);
+  DWORD put = 0;
+  const BOOL ok = ::WriteFile(Handle(m_hFile), data, static_cast<DWORD>(n), &put, &where);
+  *written = put;
+  if (!ok) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  if (put != n) {
+    *reason = "short write";
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Flush(std::string* reason) {
+  if (!::FlushFileBuffers(Handle(m_hFile))) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Truncate(uint64_t size, std::string* reason) {
+  LARGE_INTEGER where{};
+  where.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFilePointerEx(Handle(m_hFile), where, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(Handle(m_hFile))) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace id3v1tag

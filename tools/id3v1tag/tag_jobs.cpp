@@ -1,0 +1,230 @@
+#include "id3v1tag/tag_jobs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/fields.h"
+#include "id3v1tag/file_list.h"
+#include "id3v1tag/tag_file.h"
+#include "id3v1tag/utf.h"
+#include "id3v1tag/write_hook.h"
+
+namespace id3v1tag {
+
+namespace {
+
+bool ReadTagFrom(const CTagFile& file, FileTag* tag, std::string* reason) {
+  if (!file.Size(&tag->nSize, reason)) return false;
+  tag->bHasTag = false;
+  if (tag->nSize < kTagSize) return true;
+  if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
+  tag->bHasTag = HasMarker(tag->block);
+  return true;
+}
+
+// Right before a change: the file still has the size it had when it was read,
+// and the tag bytes are still the ones the change was made from.
+bool StillAsRead(const CTagFile& file, const FileTag& read, std::string* reason) {
+  uint64_t size = 0;
+  if (!file.Size(&size, reason)) return false;
+  if (size != read.nSize) {
+    *reason = "the file changed size during the run (" + std::to_string(read.nSize) +
+              " bytes when read, " + std::to_string(size) + " now); left as it is";
+    return false;
+  }
+  if (!read.bHasTag) return true;
+  TagBlock now{};
+  if (!file.ReadAt(read.nSize - kTagSize, now.data(), kTagSize, reason)) return false;
+  if (now != read.block) {
+    *reason = "the tag changed during the run; left as it is";
+    return false;
+  }
+  return true;
+}
+
+const char* FieldLabel(TagAttributeId id) {
+  for (const FieldName& field : AllFields()) {
+    if (field.id == id) return field.pName;
+  }
+  return "field";
+}
+
+bool Contains(const std::vector<FieldValue>& values, TagAttributeId id) {
+  return std::any_of(values.begin(), values.end(),
+                     [id](const FieldValue& value) { return value.id == id; });
+}
+
+// The new tag block for a file: the plan's fields encoded by the module over
+// the source tag, the file's tag or nothing, then decoded again to check that
+// every field reads back as given (or as its start, when the field was too
+// short for it).
+bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& current,
+               const std::string& name, CReporter* reporter, TagBlock* next,
+               std::string* reason) {
+  const TagBlock* templateBlock =
+      plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
+  std::vector<FieldValue> values = plan.values;
+  // A long comment covers the track bytes. When only the comment is given,
+  // the template's track number (1 to 255) is written again after it.
+  if (templateBlock != nullptr && Contains(values, ATTR_COMMENT) &&
+      !Contains(values, ATTR_TRACK)) {
+    const std::optional<DecodedTag> old = module.Decode(*templateBlock, {ATTR_TRACK}, reason);
+    if (!old) return false;
+    const std::optional<std::u16string>& track = old->at(ATTR_TRACK);
+    if (track && *track != u"0") values.push_back({ATTR_TRACK, track});
+  }
+  const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
+  if (!block) return false;
+
+  std::vector<TagAttributeId> ids;
+  for (const FieldValue& value : plan.values) ids.push_back(value.id);
+  const std::optional<DecodedTag> stored = module.Decode(*block, ids, reason);
+  if (!stored) return false;
+  for (const FieldValue& value : plan.values) {
+    // A track left missing is stored as track 0.
+    const std::u16string want = value.text.value_or(u"0");
+    const std::u16string got = stored->at(value.id).value_or(u"");
+    if (got == want) continue;
+    const std::string label = FieldLabel(value.id);
+    if (!got.empty() && want.compare(0, got.size(), got) == 0) {
+      reporter->Warning(name, "the " + label + " was cut to fit the tag: \"" +
+                                  Printable(Utf16ToUtf8(got)) + "\"");
+      continue;
+    }
+    *reason = "the " + label + " cannot be stored as given (it would read back as \"" +
+              Printable(Utf16ToUtf8(got)) + "\"); left as it is";
+    return false;
+  }
+  *next = *block;
+  return true;
+}
+
+}  // namespace
+
+bool HasMarker(const TagBlock& block) { return std::memcmp(block.data(), "TAG", 3) == 0; }
+
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason) {
+  CTagFile file;
+  return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
+}
+
+JobResult ShowFile(const CTagModule& module, const std::filesystem::path& path,
+                   const std::vector<TagAttributeId>& ids, COutput* output,
+                   CReporter* reporter) {
+  JobResult result;
+  const std::string name = TextOf(path);
+  auto fail = [&](const std::string& reason) {
+    reporter->Error(name, reason);
+    output->Failure(name, reason);
+    result.bFailed = true;
+    return result;
+  };
+  CTagFile file;
+  FileTag tag;
+  std::string reason;
+  if (!file.Open(path, false, &reason)) return fail(reason);
+  if (!ReadTagFrom(file, &tag, &reason)) return fail("cannot read the file: " + reason);
+  uint64_t sizeAfter = 0;
+  if (!file.Size(&sizeAfter, &reason)) return fail(reason);
+  if (sizeAfter != tag.nSize) return fail("the file changed size while it was read");
+  result.bRead = true;
+  if (!tag.bHasTag) {
+    output->NoTag(name);
+    return result;
+  }
+  const std::optional<DecodedTag> decoded = module.Decode(tag.block, ids, &reason);
+  if (!decoded) return fail(reason);
+  output->Tag(name, *decoded);
+  return result;
+}
+
+JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
+                    const WritePlan& plan, CReporter* reporter) {
+  JobResult result;
+  const std::string name = TextOf(path);
+  auto fail = [&](const std::string& reason) {
+    reporter->Error(name, reason);
+    result.bFailed = true;
+    return result;
+  };
+  CTagFile file;
+  FileTag current;
+  std::string reason;
+  if (!file.Open(path, true, &reason)) return fail(reason);
+  if (!ReadTagFrom(file, &current, &reason)) return fail("cannot read the file: " + reason);
+  result.bRead = true;
+
+  TagBlock next{};
+  if (plan.values.empty()) {
+    next = *plan.source;
+  } else if (!EncodeFor(module, plan, current, name, reporter, &next, &reason)) {
+    return fail(reason);
+  }
+  if (current.bHasTag && next == current.block) return result;  // nothing to change
+
+  // Replace the last 128 bytes, or append after the audio data.
+  const uint64_t offset = current.bHasTag ? current.nSize - kTagSize : current.nSize;
+  BeforeFileChange(path);
+  if (!StillAsRead(file, current, &reason)) return fail(reason);
+  size_t written = 0;
+  if (!file.WriteAt(offset, next.data(), kTagSize, &written, &reason)) {
+    // Never leave half a tag behind: cut an appended one away again, put the
+    // old bytes back over a replaced one.
+    std::string ignored;
+    size_t restored = 0;
+    const bool undone =
+        current.bHasTag
+            ? written == 0 || file.WriteAt(offset, current.block.data(), kTagSize, &restored,
+                                           &ignored)
+            : file.Truncate(current.nSize, &ignored);
+    file.Flush(&ignored);
+    return fail("cannot write the tag: " + reason +
+                (undone ? "; the file is as it was" : "; the file could not be restored"));
+  }
+  if (!file.Flush(&reason)) return fail("cannot flush the file to disk: " + reason);
+
+  uint64_t size = 0;
+  TagBlock back{};
+  if (!file.Size(&size, &reason) || size != offset + kTagSize ||
+      !file.ReadAt(offset, back.data(), kTagSize, &reason) || back != next) {
+    return fail("the tag read back differs from the tag written");
+  }
+  result.bChanged = true;
+  return result;
+}
+
+JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
+  JobResult result;
+  const std::string name = TextOf(path);
+  auto fail = [&](const std::string& reason) {
+    reporter->Error(name, reason);
+    result.bFailed = true;
+    return result;
+  };
+  CTagFile file;
+  FileTag current;
+  std::string reason;
+  if (!file.Open(path, true, &reason)) return fail(reason);
+  if (!ReadTagFrom(file, &current, &reason)) return fail("cannot read the file: " + reason);
+  result.bRead = true;
+  if (!current.bHasTag) {
+    reporter->Note(name, "no ID3v1 tag, nothing removed");
+    return result;
+  }
+  BeforeFileChange(path);
+  // Only the 128 bytes that start with the marker, at the size seen when read.
+  if (!StillAsRead(file, current, &reason)) return fail(reason);
+  if (!file.Truncate(current.nSize - kTagSize, &reason)) {
+    return fail("cannot remove the tag: " + reason);
+  }
+  uint64_t size = 0;
+  if (!file.Flush(&reason)) return fail("cannot flush the file to disk: " + reason);
+  if (!file.Size(&size, &reason) || size != current.nSize - kTagSize) {
+    return fail("the file does not have the size expected after removing the tag");
+  }
+  result.bChanged = true;
+  return result;
+}
+
+}  // namespace id3v1tag

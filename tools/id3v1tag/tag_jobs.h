@@ -1,0 +1,55 @@
+// The work on one file: show its tag, write it, remove it. The audio data
+// before the tag is never touched: a write replaces exactly the 128 tag bytes
+// or appends them, a removal cuts exactly them, and both happen only while the
+// file still has the size (and the tag bytes) seen when it was read.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "id3v1tag/output.h"
+#include "id3v1tag/reporter.h"
+#include "id3v1tag/tag_module.h"
+
+namespace id3v1tag {
+
+// The ID3v1 tag of a file, read through its own handle.
+struct FileTag {
+  uint64_t nSize = 0;
+  bool bHasTag = false;  // the last 128 bytes start with "TAG"
+  TagBlock block{};
+};
+
+// Reads the tag of a whole file (for --copy-from). False with a reason.
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason);
+
+// What a write puts into every file.
+struct WritePlan {
+  // --copy-from: this tag replaces the file's tag; null keeps the file's own.
+  std::optional<TagBlock> source;
+  // The fields to encode, in order; empty with a source: the source's 128
+  // bytes are written as they are.
+  std::vector<FieldValue> values;
+};
+
+struct JobResult {
+  bool bRead = false;
+  bool bChanged = false;
+  bool bFailed = false;
+};
+
+JobResult ShowFile(const CTagModule& module, const std::filesystem::path& path,
+                   const std::vector<TagAttributeId>& ids, COutput* output, CReporter* reporter);
+JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
+                    const WritePlan& plan, CReporter* reporter);
+JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);
+
+// The tag block's marker and genre byte; everything else about the layout is
+// the module's.
+bool HasMarker(const TagBlock& block);
+constexpr size_t kGenreByte = 127;
+
+}  // namespace id3v1tag

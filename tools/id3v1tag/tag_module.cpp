@@ -1,0 +1,110 @@
+#include "id3v1tag/tag_module.h"
+
+#include <cstring>
+#include <memory>
+
+#include "MemID3V1/AttributeIds.h"
+#include "MemID3V1/MemBlock.h"
+#include "MemID3V1/Tag.h"
+
+namespace id3v1tag {
+
+namespace {
+
+std::u16string CopyText(const WCHAR16* text) { return text != nullptr ? text : u""; }
+
+// The attribute's text up to its first zero unit, within its byte length.
+std::optional<std::u16string> AttributeText(const TagAttribute* attribute) {
+  if (attribute == nullptr || attribute->pData == nullptr || attribute->nLength <= 0) {
+    return std::nullopt;
+  }
+  const size_t units = static_cast<size_t>(attribute->nLength) / 2;
+  std::u16string text(units, u'\0');
+  std::memcpy(&text[0], attribute->pData, units * 2);
+  const size_t end = text.find(u'\0');
+  if (end != std::u16string::npos) text.resize(end);
+  return text;
+}
+
+// A block of the host's own, holding a copy of the 128 bytes.
+std::unique_ptr<CMemBlock> HostBlock(const TagBlock& bytes) {
+  auto block = std::make_unique<CMemBlock>();
+  block->pData = new uint8_t[kTagSize];
+  std::memcpy(block->pData, bytes.data(), kTagSize);
+  block->nSize = kTagSize;
+  return block;
+}
+
+}  // namespace
+
+CTagModule::CTagModule() : m_module("MemID3V1") {
+  if (!m_module.IsLoaded()) {
+    m_error = "cannot load the MemID3V1 module: " + m_module.Error();
+    return;
+  }
+  auto create = m_module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
+  m_pDelete = m_module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
+  if (create == nullptr || m_pDelete == nullptr) {
+    m_error = "the MemID3V1 module exports no NewITagMemory / DeleteITagMemory";
+    return;
+  }
+  m_pObject = create();
+  if (m_pObject == nullptr) m_error = "the MemID3V1 module made no tag-memory object";
+}
+
+CTagModule::~CTagModule() {
+  if (m_pObject != nullptr) m_pDelete(m_pObject);
+}
+
+std::u16string CTagModule::Name() const { return CopyText(m_pObject->GetName()); }
+
+std::u16string CTagModule::Version() const { return CopyText(m_pObject->GetVersion()); }
+
+std::optional<DecodedTag> CTagModule::Decode(const TagBlock& block,
+                                             const std::vector<TagAttributeId>& ids,
+                                             std::string* error) const {
+  std::vector<FieldCode> list(ids.begin(), ids.end());
+  list.push_back(FIELDS_END);
+  const std::unique_ptr<CMemBlock> input = HostBlock(block);
+  CTag* tag = m_pObject->MemoryToTag(input.get(), list.data(), 0);
+  if (tag == nullptr) {
+    *error = "the module could not decode the tag";
+    return std::nullopt;
+  }
+  DecodedTag decoded;
+  for (TagAttributeId id : ids) decoded[id] = AttributeText(tag->GetAttribute(id));
+  m_pObject->ReleaseTag(tag);
+  return decoded;
+}
+
+std::optional<TagBlock> CTagModule::Encode(const TagBlock* templateBlock,
+                                           const std::vector<FieldValue>& values,
+                                           std::string* error) const {
+  // The tag is the host's own CTag; the module only reads it.
+  CTag tag;
+  std::vector<FieldCode> list;
+  for (const FieldValue& value : values) {
+    if (value.text) tag.GetAttribute(value.id)->SetString(value.text->c_str());
+    list.push_back(value.id);
+  }
+  list.push_back(FIELDS_END);
+  std::unique_ptr<CMemBlock> input;
+  if (templateBlock != nullptr) input = HostBlock(*templateBlock);
+  CMemBlock* output = m_pObject->TagToMemory(input.get(), &tag, list.data());
+  tag.ClearAttributes();
+  if (output == nullptr) {
+    *error = "the module could not encode the tag";
+    return std::nullopt;
+  }
+  std::optional<TagBlock> result;
+  if (output->pData != nullptr && output->nSize >= kTagSize) {
+    result.emplace();
+    std::memcpy(result->data(), output->pData, kTagSize);
+  } else {
+    *error = "the module produced no tag block";
+  }
+  m_pObject->ReleaseMemory(output);
+  return result;
+}
+
+}  // namespace id3v1tag

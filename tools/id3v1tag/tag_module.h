@@ -1,0 +1,61 @@
+// The MemID3V1 module, loaded at run time from the tool's folder and driven
+// through its tag-memory object as the host drives it. Every tag and block the
+// module hands out is released through the module.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MemID3V1/TagMemory.h"
+#include "loader/module_loader.h"
+
+namespace id3v1tag {
+
+constexpr size_t kTagSize = 128;
+using TagBlock = std::array<uint8_t, kTagSize>;
+
+// Decoded attributes by id; nullopt for an attribute the module left empty.
+using DecodedTag = std::map<TagAttributeId, std::optional<std::u16string>>;
+
+// A value to encode; nullopt leaves the attribute missing.
+struct FieldValue {
+  TagAttributeId id;
+  std::optional<std::u16string> text;
+};
+
+class CTagModule {
+ public:
+  CTagModule();
+  ~CTagModule();
+  CTagModule(const CTagModule&) = delete;
+  CTagModule& operator=(const CTagModule&) = delete;
+
+  // False with the reason in Error() when the module or its factory is missing.
+  bool IsReady() const { return m_pObject != nullptr; }
+  const std::string& Error() const { return m_error; }
+
+  std::u16string Name() const;
+  std::u16string Version() const;
+
+  // Decodes the block's fields named by ids (in that order). Null when the
+  // module fails; reason in *error.
+  std::optional<DecodedTag> Decode(const TagBlock& block, const std::vector<TagAttributeId>& ids,
+                                   std::string* error) const;
+
+  // Encodes values (in that order, only those fields) over the template, or
+  // over a fresh block when there is none.
+  std::optional<TagBlock> Encode(const TagBlock* templateBlock,
+                                 const std::vector<FieldValue>& values, std::string* error) const;
+
+ private:
+  LoadedModule m_module;
+  PFN_DeleteITagMemory m_pDelete = nullptr;
+  ITagMemory* m_pObject = nullptr;
+  std::string m_error;
+};
+
+}  // namespace id3v1tag
