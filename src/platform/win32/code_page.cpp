@@ -1,0 +1,22 @@
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
+                        int sourceLength, char16_t* destination, int destinationSize) {
+  return ::MultiByteToWideChar(codePage, flags, source, sourceLength,
+                               reinterpret_cast<wchar_t*>(destination), destinationSize);
+}
+
+int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* source,
+                        int sourceLength, char* destination, int destinationSize,
+                        const char* defaultChar, int* usedDefaultChar) {
+  // BOOL is int, so the flag passes straight through.
+  return ::WideCharToMultiByte(codePage, flags, reinterpret_cast<const wchar_t*>(source),
+                               sourceLength, destination, destinationSize, defaultChar,
+                               usedDefaultChar);
+}
+
+}  // namespace platform
