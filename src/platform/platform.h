@@ -67,10 +67,29 @@ int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* sourc
 
 constexpr int32_t kErrorSuccess = 0;
 constexpr int32_t kErrorFileNotFound = 2;
+constexpr int32_t kErrorAccessDenied = 5;
+constexpr int32_t kErrorInvalidHandle = 6;
+constexpr int32_t kErrorInvalidParameter = 87;
+constexpr int32_t kErrorBadPathname = 161;
 constexpr int32_t kErrorMoreData = 234;
+constexpr int32_t kErrorNoAccess = 998;
+constexpr int32_t kErrorBadDb = 1009;           // the settings store is damaged
+constexpr int32_t kErrorRegistryIoFailed = 1016;
+constexpr int32_t kErrorKeyDeleted = 1018;
+constexpr uint32_t kKeyQueryValue = 0x0001;
+constexpr uint32_t kKeySetValue = 0x0002;
 constexpr uint32_t kKeyRead = 0x20019;
+constexpr uint32_t kKeyWrite = 0x20006;
+constexpr uint32_t kKeyAllAccess = 0xF003F;
+constexpr uint32_t kRegNone = 0;
+constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;
+constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
+constexpr uint32_t kRegMultiSz = 7;
 
+// The predefined key HKEY_LOCAL_MACHINE. Elsewhere than on Windows the keys
+// live in the module's own settings store (see posix/registry_file.h).
 KeyHandle KeyLocalMachine();
 
 int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t options,
@@ -98,6 +117,14 @@ ResourceHandle FindResourceExW(ModuleHandle module, const char16_t* type,
 const void* LoadResource(ModuleHandle module, ResourceHandle resource);
 // Size of the resource's data in bytes, 0 when unknown.
 uint32_t SizeofResource(ModuleHandle module, ResourceHandle resource);
+
+// Opens a file of resources for FindResourceExW and friends, null on failure:
+// on Windows a DLL loaded as a data file (LoadLibraryExW with
+// LOAD_LIBRARY_AS_DATAFILE); elsewhere a compiled resource file (.res, the
+// Win32 format that resource compilers write), read whole and checked.
+ModuleHandle LoadResourceModule(const char16_t* path);
+// Releases a module from LoadResourceModule; false for an unknown handle.
+bool FreeResourceModule(ModuleHandle module);
 
 // ---- Windows and programs ----------------------------------------------------
 

@@ -1,0 +1,238 @@
+// The registry functions over the module's settings store (registry_file.h).
+// Results follow the platform's: the error codes, the handles, and how
+// RegQueryValueExW fills its buffer.
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/registry_file.h"
+#include "platform/posix/registry_store.h"
+
+namespace platform {
+
+namespace {
+
+using posix::RegistryStore;
+using posix::StoredKey;
+using posix::StoredValue;
+
+constexpr uint32_t kMaximumAllowed = 0x02000000;
+constexpr uint32_t kGenericAll = 0x10000000;
+constexpr uint32_t kGenericExecute = 0x20000000;
+constexpr uint32_t kGenericWrite = 0x40000000;
+constexpr uint32_t kGenericRead = 0x80000000;
+
+const std::u16string kLocalMachineName = u"HKEY_LOCAL_MACHINE";
+// The value of HKEY_LOCAL_MACHINE on Windows; never a heap address.
+KeyHandle const kLocalMachine = reinterpret_cast<KeyHandle>(static_cast<uintptr_t>(0x80000002u));
+
+struct OpenKey {
+  std::u16string path;
+  uint32_t access;
+};
+
+std::mutex g_handlesMutex;
+std::set<OpenKey*> g_handles;
+
+uint32_t EffectiveAccess(uint32_t access) {
+  if (access & (kMaximumAllowed | kGenericAll)) return kKeyAllAccess;
+  uint32_t result = access & 0xFFFFFF;
+  if (access & (kGenericRead | kGenericExecute)) result |= kKeyRead;
+  if (access & kGenericWrite) result |= kKeyWrite;
+  return result;
+}
+
+// The key's path and access, false for a handle that is not open.
+bool Resolve(KeyHandle key, std::u16string* path, uint32_t* access) {
+  if (key == kLocalMachine) {
+    *path = kLocalMachineName;
+    *access = kKeyAllAccess;
+    return true;
+  }
+  std::lock_guard<std::mutex> lock(g_handlesMutex);
+  const auto it = g_handles.find(static_cast<OpenKey*>(key));
+  if (it == g_handles.end()) return false;
+  *path = (*it)->path;
+  *access = (*it)->access;
+  return true;
+}
+
+KeyHandle NewHandle(const std::u16string& path, uint32_t access) {
+  auto* key = new OpenKey{path, access};
+  std::lock_guard<std::mutex> lock(g_handlesMutex);
+  g_handles.insert(key);
+  return key;
+}
+
+// Appends the components of subKey to path. Runs of backslashes separate
+// components and a trailing one is allowed; a leading one is a bad path, as
+// the platform has it.
+int32_t JoinPath(const std::u16string& base, const char16_t* subKey, std::u16string* path,
+                 std::u16string* parentPaths = nullptr) {
+  *path = base;
+  if (subKey == nullptr || subKey[0] == 0) return kErrorSuccess;
+  if (subKey[0] == u'\\') return kErrorBadPathname;
+  const std::u16string text(subKey);
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find(u'\\', i);
+    if (end == std::u16string::npos) end = text.size();
+    if (end - i > posix::kMaxKeyNameUnits) return kErrorInvalidParameter;
+    *path += u'\\';
+    path->append(text, i, end - i);
+    if (parentPaths != nullptr) {
+      *parentPaths += *path;
+      *parentPaths += u'\0';
+    }
+    i = end;
+    while (i < text.size() && text[i] == u'\\') ++i;
+  }
+  return kErrorSuccess;
+}
+
+bool KeyExists(RegistryStore& store, const std::u16string& path) {
+  return posix::SameRegistryName(path, kLocalMachineName) || store.FindKey(path) != nullptr;
+}
+
+bool IsStringType(uint32_t type) { return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz; }
+
+}  // namespace
+
+KeyHandle KeyLocalMachine() { return kLocalMachine; }
+
+int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t /*options*/,
+                      uint32_t access, KeyHandle* result) {
+  if (result == nullptr) return kErrorInvalidParameter;
+  *result = nullptr;
+  std::u16string base;
+  uint32_t baseAccess = 0;
+  if (!Resolve(key, &base, &baseAccess)) return kErrorInvalidHandle;
+  std::u16string path;
+  const int32_t joined = JoinPath(base, subKey, &path);
+  if (joined != kErrorSuccess) return joined;
+  RegistryStore store;
+  const int32_t read = posix::ReadRegistryStore(&store);
+  if (read != kErrorSuccess) return read;
+  if (!KeyExists(store, path)) return kErrorFileNotFound;
+  *result = NewHandle(path, EffectiveAccess(access));
+  return kErrorSuccess;
+}
+
+int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) {
+  if (result == nullptr) return kErrorInvalidParameter;
+  std::u16string base;
+  uint32_t baseAccess = 0;
+  if (!Resolve(key, &base, &baseAccess)) return kErrorInvalidHandle;
+  // No subkey: the key itself, as the platform hands back the same key.
+  if (subKey == nullptr || subKey[0] == 0) {
+    *result = key;
+    return kErrorSuccess;
+  }
+  std::u16string path;
+  std::u16string chain;  // every key from the first new component on, zero-separated
+  const int32_t joined = JoinPath(base, subKey, &path, &chain);
+  if (joined != kErrorSuccess) return joined;
+  const int32_t updated = posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
+    if (!KeyExists(store, base)) return kErrorKeyDeleted;
+    size_t start = 0;
+    while (start < chain.size()) {
+      const size_t end = chain.find(u'\0', start);
+      bool added = false;
+      store.AddKey(chain.substr(start, end - start), &added);
+      *changed = *changed || added;
+      start = end + 1;
+    }
+    return kErrorSuccess;
+  });
+  if (updated != kErrorSuccess) return updated;
+  *result = NewHandle(path, kKeyAllAccess);
+  return kErrorSuccess;
+}
+
+int32_t RegQueryValueExW(KeyHandle key, const char16_t* valueName, uint32_t* reserved,
+                         uint32_t* type, uint8_t* data, uint32_t* dataSize) {
+  if ((data != nullptr && dataSize == nullptr) || reserved != nullptr) {
+    return kErrorInvalidParameter;
+  }
+  std::u16string path;
+  uint32_t access = 0;
+  if (!Resolve(key, &path, &access)) return kErrorInvalidHandle;
+  if ((access & kKeyQueryValue) == 0) return kErrorAccessDenied;
+  RegistryStore store;
+  const int32_t read = posix::ReadRegistryStore(&store);
+  if (read != kErrorSuccess) return read;
+  StoredKey* stored = store.FindKey(path);
+  if (stored == nullptr && !posix::SameRegistryName(path, kLocalMachineName)) {
+    return kErrorKeyDeleted;
+  }
+  const StoredValue* value =
+      stored == nullptr ? nullptr : stored->FindValue(valueName == nullptr ? u"" : valueName);
+  if (value == nullptr) return kErrorFileNotFound;
+  const auto size = static_cast<uint32_t>(value->data.size());
+  int32_t result = kErrorSuccess;
+  if (data != nullptr) {
+    if (size > *dataSize) {
+      // Too small: the buffer is left as it was, the size needed is reported.
+      result = kErrorMoreData;
+    } else {
+      if (size != 0) std::memcpy(data, value->data.data(), size);
+      // A text whose last unit is not zero gets a terminator when there is
+      // room for one, as the platform does.
+      if (IsStringType(value->type) && size >= 2 && size + 2 <= *dataSize &&
+          (data[size - 2] != 0 || data[size - 1] != 0)) {
+        data[size] = 0;
+        data[size + 1] = 0;
+      }
+    }
+  }
+  if (type != nullptr) *type = value->type;
+  if (dataSize != nullptr) *dataSize = size;
+  return result;
+}
+
+int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t /*reserved*/,
+                       uint32_t type, const uint8_t* data, uint32_t dataSize) {
+  if (data == nullptr && dataSize != 0) return kErrorNoAccess;
+  std::u16string path;
+  uint32_t access = 0;
+  if (!Resolve(key, &path, &access)) return kErrorInvalidHandle;
+  if ((access & kKeySetValue) == 0) return kErrorAccessDenied;
+  const std::u16string name = valueName == nullptr ? u"" : valueName;
+  if (name.size() > posix::kMaxValueNameUnits || dataSize > posix::kMaxValueBytes) {
+    return kErrorInvalidParameter;
+  }
+  // The bytes are stored as given; unlike the platform, a text's count is
+  // never stretched to take in a terminator beyond the caller's count.
+  return posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
+    StoredKey* stored = store.FindKey(path);
+    if (stored == nullptr) {
+      if (!posix::SameRegistryName(path, kLocalMachineName)) return kErrorKeyDeleted;
+      bool added = false;
+      stored = &store.AddKey(kLocalMachineName, &added);
+    }
+    StoredValue value{name, type, std::vector<uint8_t>(data, data + dataSize)};
+    if (StoredValue* existing = stored->FindValue(name)) {
+      existing->type = type;
+      existing->data = std::move(value.data);  // the name keeps its first spelling
+    } else {
+      stored->values.push_back(std::move(value));
+    }
+    *changed = true;
+    return kErrorSuccess;
+  });
+}
+
+int32_t RegCloseKey(KeyHandle key) {
+  if (key == kLocalMachine) return kErrorSuccess;
+  OpenKey* open = static_cast<OpenKey*>(key);
+  {
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    if (g_handles.erase(open) == 0) return kErrorInvalidHandle;
+  }
+  delete open;
+  return kErrorSuccess;
+}
+
+}  // namespace platform

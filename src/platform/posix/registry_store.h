@@ -1,0 +1,69 @@
+// The settings store that stands in for the Windows registry: its keys and
+// values in memory, and the text form they are kept in on disk.
+//
+// Text form (UTF-8, one item a line, "\n" or "\r\n"):
+//
+//   MemID3V1 registry 1
+//
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Quorvel\Quorveltone\4.0\QVGlobal]
+//   "Default CP"=dword:00000000
+//   "Some bytes"=hex:e9,fd
+//   "A text"=hex(1):41,00,00,00
+//   @=hex(0):
+//
+// The first line names the format. A line "[path]" starts a key: the full path
+// from its root, components separated by one backslash. Each following line
+// "name"=data or @=data (the key's unnamed value) is a value of that key:
+// dword:XXXXXXXX is type 4 with four bytes (hex digits of the number), hex: is
+// type 3, hex(T): is type T (hex digits); the bytes are two hex digits each,
+// separated by commas. In names the bytes below 0x20, 0x7F and the characters
+// % " [ ] \ are written as %XX. Blank lines and lines starting with ';' are
+// ignored. Every key is listed, also the ones that hold only subkeys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::posix {
+
+struct StoredValue {
+  std::u16string name;  // empty for the key's unnamed value
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+};
+
+struct StoredKey {
+  std::u16string path;  // from the root, for example HKEY_LOCAL_MACHINE\SOFTWARE
+  std::vector<StoredValue> values;
+
+  StoredValue* FindValue(const std::u16string& name);
+};
+
+struct RegistryStore {
+  std::vector<StoredKey> keys;
+
+  StoredKey* FindKey(const std::u16string& path);
+  // The key, added (with no values) when it is not there yet.
+  StoredKey& AddKey(const std::u16string& path, bool* added);
+};
+
+// Limits the store keeps, as the registry does (key name, value name) or to
+// bound what one file may make us allocate.
+constexpr size_t kMaxKeyNameUnits = 255;
+constexpr size_t kMaxValueNameUnits = 16383;
+constexpr size_t kMaxValueBytes = 1024 * 1024;
+constexpr size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
+
+// Key and value names compare without regard to case, as in the registry
+// (letters of the Latin, Greek and Cyrillic scripts).
+bool SameRegistryName(std::u16string_view a, std::u16string_view b);
+
+// Reads the text form; false (and store left empty) when the text is not a
+// well-formed store within the limits above. Empty text is an empty store.
+bool ParseRegistryStore(std::string_view text, RegistryStore* store);
+std::string FormatRegistryStore(const RegistryStore& store);
+
+}  // namespace platform::posix
