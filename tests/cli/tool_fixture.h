@@ -1,0 +1,134 @@
+// Runs the built id3v1tag as a user would: a copy of the tool, the module, the
+// runtime libraries and the genre list in a folder of their own (so that tests
+// of other programs that write a genre file beside themselves cannot change
+// what the tool reads), and a fresh work folder for each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/process_runner.h"
+#include "support/temp_dir.h"
+
+namespace cli_test {
+
+namespace fs = std::filesystem;
+
+// count silent MPEG-1 Layer III frames: 128 kbit/s, 44.1 kHz, 417 bytes each.
+inline std::string Frames(int count) {
+  std::string frame(417, '\0');
+  frame[0] = '\xFF', frame[1] = '\xFB', frame[2] = '\x90', frame[3] = '\x64';
+  std::string audio;
+  for (int i = 0; i < count; ++i) audio += frame;
+  return audio;
+}
+
+// An ID3v1 block made by the test itself; track < 0 makes an ID3v1.0 block
+// whose comment may use all 30 bytes.
+struct Id3v1 {
+  std::string title, artist, album, year, comment;
+  int track = -1;
+  int genre = 12;
+};
+
+inline std::string Block(const Id3v1& tag) {
+  std::string block(128, '\0');
+  auto put = [&block](size_t offset, size_t width, const std::string& text) {
+    block.replace(offset, std::min(width, text.size()), text.substr(0, width));
+  };
+  put(0, 3, "TAG");
+  put(3, 30, tag.title);
+  put(33, 30, tag.artist);
+  put(63, 30, tag.album);
+  put(93, 4, tag.year);
+  put(97, tag.track >= 0 ? 28 : 30, tag.comment);
+  if (tag.track >= 0) block[125] = '\0', block[126] = static_cast<char>(tag.track);
+  block[127] = static_cast<char>(tag.genre);
+  return block;
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Equal bytes, or where they first differ (files are too long to print).
+inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                       << ", first difference at byte " << at;
+}
+
+// One JSON value per line of the tool's output.
+inline std::vector<nlohmann::json> JsonLines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_install = std::make_unique<TempDir>();
+    const fs::path from = RunningProgramDirectory();
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+      const std::string name = entry.path().filename().string();
+      const std::string extension = entry.path().extension().string();
+      if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-grow-hook") ||
+          extension == ".so" || extension == ".dll") {
+        fs::copy_file(entry.path(), s_install->Path() / name);
+      }
+    }
+    fs::copy_file(from / "cli-test-data" / "DbParams.ini", s_install->Path() / "DbParams.ini");
+  }
+  static void TearDownTestSuite() { s_install.reset(); }
+
+  // Runs the tool in the work folder.
+  ProcessResult Run(const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag", arguments);
+  }
+  // The variant of the tool that appends one byte to a file right before it
+  // would change it.
+  ProcessResult RunGrowing(const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag-grow-hook", arguments);
+  }
+
+  fs::path Write(const std::string& name, const std::string& bytes) const {
+    const fs::path path = Path(name);
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+  std::string Read(const std::string& name) const { return ReadFile(Path(name)); }
+  fs::path Path(const std::string& name) const { return m_work.Path() / fs::u8path(name); }
+
+  static fs::path InstallDir() { return s_install->Path(); }
+
+ private:
+  ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments) const {
+    const ProcessResult result = RunProcess(s_install->Path() / ProgramFileName(name), arguments,
+                                            m_work.Path(), m_capture.Path());
+    EXPECT_EQ(result.failure, "");
+    return result;
+  }
+
+  static inline std::unique_ptr<TempDir> s_install;
+  TempDir m_work;
+  TempDir m_capture;
+};
+
+}  // namespace cli_test
