@@ -49,6 +49,13 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
 uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
                                int32_t defaultValue, const char16_t* fileName);
 
+// ---- Runtime library ---------------------------------------------------------
+
+// Compares two wide texts without regard to case, as the runtime library's
+// _wcsicmp does: < 0, 0 or > 0. Windows: the runtime's own function, in the
+// process's current locale; POSIX: the "C" locale's rule (ASCII letters only).
+int CompareNoCase(const char16_t* first, const char16_t* second);
+
 // ---- Code pages --------------------------------------------------------------
 
 constexpr uint32_t kCodePageAnsi = 0;
