@@ -1,0 +1,371 @@
+// The genre table against real genre files: each test writes "DbParams.ini"
+// beside this program, where the lookups find it. This program runs in a
+// folder of its own, so no other test program shares that file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "id3v1/genre_table.h"
+#include "platform/platform.h"
+
+namespace {
+
+using id3v1::GenreNameToNumber;
+using id3v1::GenreNumberToName;
+using id3v1::kGenreNameCapacity;
+using id3v1::RemoveSpaces;
+
+std::filesystem::path GenreFilePath() {
+  char16_t path[4096] = {};
+  const uint32_t n = platform::GetModuleFileNameW(nullptr, path, 4096);
+  std::u16string text(path, n);
+  while (!text.empty() && !platform::IsPathSeparator(text.back())) text.pop_back();
+  return std::filesystem::path(text) / "DbParams.ini";
+}
+
+// UTF-16 text as UTF-8 bytes, for writing a file with a UTF-8 BOM.
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A file with a UTF-8 BOM, so that both builds read its text alike.
+std::string Utf8File(const std::u16string& text) { return "\xEF\xBB\xBF" + Utf8(text); }
+
+// The start of the standard list and a few keys for the edge cases.
+const char kStandardList[] =
+    "[Genre]\r\n"
+    "count=20\r\n"
+    "0=Blues\r\n"
+    "1=Classic Rock\r\n"
+    "2=Country\r\n"
+    "3=Dance\r\n"
+    "7=Hip-Hop\r\n"
+    "9=Metal\r\n"
+    "12=Other\r\n"
+    "13=Pop\r\n"
+    "14=R&B\r\n"
+    "15=p O p\r\n"
+    "16=\r\n"
+    "17=Rock\r\n"
+    "18=Classic  Rock\r\n"
+    "19=Hip\tHop\r\n"
+    "-1=Minus One\r\n"
+    "-2147483648=Smallest\r\n"
+    "255=Last Byte\r\n"
+    "300=Beyond Count\r\n"
+    "07=Leading Zero\r\n";
+
+class GenreTableTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove(GenreFilePath(), ignored);
+  }
+  static void WriteGenreFile(const std::string& bytes) {
+    std::ofstream(GenreFilePath(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static void RemoveGenreFile() { std::filesystem::remove(GenreFilePath()); }
+
+  // The name for a number, in a sentinel-filled buffer larger than the
+  // decoder's; checks that nothing after the terminator was written.
+  static std::u16string NameOf(int32_t number, char16_t fill = 0xFFFF) {
+    std::vector<char16_t> buffer(kGenreNameCapacity + 16, fill);
+    GenreNumberToName(number, buffer.data());
+    size_t length = 0;
+    while (length < kGenreNameCapacity && buffer[length] != 0) ++length;
+    EXPECT_LT(length, kGenreNameCapacity) << "no terminator within the buffer";
+    for (size_t i = length + 1; i < buffer.size(); ++i) {
+      EXPECT_EQ(fill, buffer[i]) << "unit " << i << " written after the terminator";
+    }
+    return std::u16string(buffer.data(), length);
+  }
+
+  static int32_t NumberOf(const char16_t* name) {
+    int32_t number = -77;  // must be replaced by 12 or a match
+    GenreNameToNumber(name, &number);
+    return number;
+  }
+};
+
+// ---- RemoveSpaces -------------------------------------------------------------
+
+TEST(RemoveSpacesTest, RemovesOnlyU0020) {
+  struct Row {
+    const char16_t* input;
+    const char16_t* expected;
+  };
+  const Row rows[] = {
+      {u"", u""},
+      {u"   ", u""},
+      {u"Classic Rock", u"ClassicRock"},
+      {u"  a  b  c  ", u"abc"},
+      {u"Hip-Hop", u"Hip-Hop"},
+      {u"Hip\tHop", u"Hip\tHop"},
+      {u"Hip\u00a0Hop", u"Hip\u00a0Hop"},
+      {u"\u3000wide\u3000", u"\u3000wide\u3000"},
+      {u"a \U0001F600 b", u"a\U0001F600b"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.input, row.input + std::char_traits<char16_t>::length(row.input)));
+    std::vector<char16_t> text(64, 0xFFFF);
+    std::char_traits<char16_t>::copy(text.data(), row.input,
+                                     std::char_traits<char16_t>::length(row.input) + 1);
+    const size_t inputLength = std::char_traits<char16_t>::length(row.input);
+    RemoveSpaces(text.data());
+    EXPECT_EQ(std::u16string(row.expected), std::u16string(text.data()));
+    // Units after the input's terminator are never touched.
+    for (size_t i = inputLength + 1; i < text.size(); ++i) ASSERT_EQ(0xFFFF, text[i]);
+  }
+}
+
+TEST(RemoveSpacesTest, NullIsIgnored) { RemoveSpaces(nullptr); }
+
+// ---- GenreNumberToName --------------------------------------------------------
+
+TEST_F(GenreTableTest, NumberToName) {
+  WriteGenreFile(kStandardList);
+  struct Row {
+    const char* label;
+    int32_t number;
+    const char16_t* expected;
+  };
+  const Row rows[] = {
+      {"key 0", 0, u"Blues"},
+      {"a plain key", 1, u"Classic Rock"},
+      {"spaces kept as the file holds them", 18, u"Classic  Rock"},
+      {"tab kept", 19, u"Hip\tHop"},
+      {"key with an empty value", 16, u"Other"},
+      {"missing key", 4, u"Other"},
+      {"255 with a key", 255, u"Last Byte"},
+      {"a key above count still found", 300, u"Beyond Count"},
+      {"negative number", -1, u"Minus One"},
+      {"INT32_MIN", INT32_MIN, u"Smallest"},
+      {"key is written without leading zeros", 7, u"Hip-Hop"},
+      {"INT32_MAX without a key", INT32_MAX, u"Other"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(std::u16string(row.expected), NameOf(row.number));
+    EXPECT_EQ(std::u16string(row.expected), NameOf(row.number, 0));
+  }
+}
+
+TEST_F(GenreTableTest, NumberWithoutKeyIsOther) {
+  WriteGenreFile("[Genre]\r\ncount=300\r\n0=Blues\r\n");
+  EXPECT_EQ(u"Other", NameOf(255));
+  EXPECT_EQ(u"Blues", NameOf(0));
+}
+
+TEST_F(GenreTableTest, MissingFileGivesOther) {
+  RemoveGenreFile();
+  EXPECT_EQ(u"Other", NameOf(0));
+  EXPECT_EQ(u"Other", NameOf(17));
+}
+
+TEST_F(GenreTableTest, WrongSectionGivesOther) {
+  WriteGenreFile("[Genres]\r\n0=Blues\r\n[Other]\r\n0=Blues\r\n");
+  EXPECT_EQ(u"Other", NameOf(0));
+}
+
+TEST_F(GenreTableTest, SectionNameIgnoresCase) {
+  WriteGenreFile("[GENRE]\r\n0=Blues\r\n");
+  EXPECT_EQ(u"Blues", NameOf(0));
+}
+
+TEST_F(GenreTableTest, NonAsciiNameBothWays) {
+  WriteGenreFile(Utf8File(u"[Genre]\r\ncount=3\r\n2=M\u00fasica \U0001F3B5\r\n3=\u00c9lectro\r\n"));
+  EXPECT_EQ(u"M\u00fasica \U0001F3B5", NameOf(2));
+  EXPECT_EQ(2, NumberOf(u"m\u00fasica\U0001F3B5"));
+  // Case is ignored for ASCII letters only, as _wcsicmp compares in the "C"
+  // locale that a program starts in.
+  EXPECT_EQ(3, NumberOf(u"\u00c9LECTRO"));
+  EXPECT_EQ(12, NumberOf(u"\u00e9lectro"));
+}
+
+TEST_F(GenreTableTest, LongNameIsCutTo127Units) {
+  const std::u16string exact(127, u'e');
+  const std::u16string longer(300, u'l');
+  // 126 units, then a surrogate pair that the 127-unit cut would split.
+  const std::u16string pair = std::u16string(126, u'p') + u"\U0001F600" + u"tail";
+  // 125 units, then a pair that ends at unit 127 and so fits.
+  const std::u16string fits = std::u16string(125, u'f') + u"\U0001F600" + u"tail";
+  WriteGenreFile(Utf8File(u"[Genre]\r\n1=" + exact + u"\r\n2=" + longer + u"\r\n3=" + pair +
+                          u"\r\n4=" + fits + u"\r\n"));
+  EXPECT_EQ(exact, NameOf(1));
+  EXPECT_EQ(std::u16string(127, u'l'), NameOf(2));
+  EXPECT_EQ(std::u16string(126, u'p'), NameOf(3));
+  EXPECT_EQ(std::u16string(125, u'f') + u"\U0001F600", NameOf(4));
+}
+
+TEST_F(GenreTableTest, NullNameBufferIsIgnored) {
+  WriteGenreFile(kStandardList);
+  GenreNumberToName(0, nullptr);
+}
+
+// ---- GenreNameToNumber --------------------------------------------------------
+
+TEST_F(GenreTableTest, NameToNumber) {
+  WriteGenreFile(kStandardList);
+  struct Row {
+    const char* label;
+    const char16_t* name;
+    int32_t expected;
+  };
+  const Row rows[] = {
+      {"key 0 is probed too", u"Blues", 0},
+      {"exact", u"Country", 2},
+      {"letter case ignored", u"cOUNTRY", 2},
+      {"spaces anywhere ignored", u" C o u n t r y ", 2},
+      {"several spaces match none", u"Classic     Rock", 1},
+      {"no spaces match spaces", u"ClassicRock", 1},
+      {"lowest key wins", u"POP", 13},
+      {"hyphen is not a space", u"Hip Hop", 12},
+      {"hyphen matches hyphen", u"hip-hop", 7},
+      {"tab is not a space", u"HipHop", 12},
+      {"no-break space is not a space", u"Hip\u00a0Hop", 12},
+      {"ampersand", u"r&b", 14},
+      {"unknown name", u"Polka", 12},
+      {"key above count is not probed", u"Beyond Count", 12},
+      {"negative keys are not probed", u"Minus One", 12},
+      {"leading-zero key is not probed", u"Leading Zero", 12},
+      {"empty name does not match an empty value", u"", 12},
+      {"only spaces", u"   ", 12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(row.expected, NumberOf(row.name));
+  }
+}
+
+TEST_F(GenreTableTest, MatchAtKey300IsAFullNumber) {
+  WriteGenreFile("[Genre]\r\ncount=300\r\n0=Blues\r\n300=Far Away\r\n");
+  EXPECT_EQ(300, NumberOf(u"far away"));
+  EXPECT_EQ(u"Far Away", NameOf(300));
+}
+
+TEST_F(GenreTableTest, CountBoundsTheProbe) {
+  struct Row {
+    const char* label;
+    const char* count;  // the "count" line, or null for none
+    int32_t five;       // the result for the name at key 5
+    int32_t zero;       // the result for the name at key 0
+  };
+  const Row rows[] = {
+      {"count reaches the key", "count=5", 5, 0},
+      {"count above the key", "count=9", 5, 0},
+      {"count below the key", "count=4", 12, 0},
+      {"count 0", "count=0", 12, 12},
+      {"count negative", "count=-5", 12, 12},
+      {"count missing", nullptr, 12, 12},
+      {"count empty", "count=", 12, 12},
+      {"count not a number", "count=many", 12, 12},
+      {"count with blanks and sign", "count=  +6", 5, 0},
+      {"count quoted", "count=\"5\"", 5, 0},
+      {"count key in another case", "COUNT=5", 5, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::string file = "[Genre]\r\n";
+    if (row.count != nullptr) file += std::string(row.count) + "\r\n";
+    file += "0=Zero\r\n5=Five\r\n";
+    WriteGenreFile(file);
+    EXPECT_EQ(row.five, NumberOf(u"Five"));
+    EXPECT_EQ(row.zero, NumberOf(u"Zero"));
+  }
+}
+
+TEST_F(GenreTableTest, KeysWithEmptyValuesAreSkipped) {
+  // An empty value (and a missing key) is passed over: the probe goes on.
+  WriteGenreFile("[Genre]\r\ncount=4\r\n0=\r\n1=\r\n3=Three\r\n4=\r\n");
+  EXPECT_EQ(3, NumberOf(u"Three"));
+  EXPECT_EQ(12, NumberOf(u""));
+}
+
+TEST_F(GenreTableTest, QuotedSpacesAreAValue) {
+  // A quoted value of spaces reads as three characters, which lose their
+  // spaces and then equal an empty name.
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=\"   \"\r\n2=\"Quoted\"\r\n");
+  EXPECT_EQ(1, NumberOf(u""));
+  EXPECT_EQ(2, NumberOf(u"quoted"));
+  EXPECT_EQ(u"   ", NameOf(1));
+}
+
+TEST_F(GenreTableTest, MissingFileGives12) {
+  RemoveGenreFile();
+  EXPECT_EQ(12, NumberOf(u"Blues"));
+}
+
+TEST_F(GenreTableTest, FileChangedBetweenLookups) {
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n2=Bbbb\r\n");
+  EXPECT_EQ(1, NumberOf(u"Aaaa"));
+  EXPECT_EQ(u"Aaaa", NameOf(1));
+  // Same size, rewritten at once.
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=Bbbb\r\n2=Aaaa\r\n");
+  EXPECT_EQ(2, NumberOf(u"Aaaa"));
+  EXPECT_EQ(u"Bbbb", NameOf(1));
+  RemoveGenreFile();
+  EXPECT_EQ(12, NumberOf(u"Aaaa"));
+  EXPECT_EQ(u"Other", NameOf(1));
+}
+
+TEST_F(GenreTableTest, NameLongerThanTheWorkingCopy) {
+  // The name is compared whole: 1100 spaces before a genre still match it...
+  const std::u16string spacedBlues = std::u16string(1100, u' ') + u"Blues";
+  // ...while a 1500-unit value is read cut to 1023 units, so the whole
+  // 1500-unit name does not match it, but its first 1023 units do.
+  const std::u16string value(1500, u'v');
+  WriteGenreFile(Utf8File(u"[Genre]\r\ncount=2\r\n0=Blues\r\n2=" + value + u"\r\n"));
+  EXPECT_EQ(0, NumberOf(spacedBlues.c_str()));
+  EXPECT_EQ(12, NumberOf(value.c_str()));
+  EXPECT_EQ(2, NumberOf(value.substr(0, 1023).c_str()));
+  const std::u16string huge(100000, u'x');
+  EXPECT_EQ(12, NumberOf(huge.c_str()));
+}
+
+TEST_F(GenreTableTest, NullPointersReadAndWriteNothing) {
+  WriteGenreFile(kStandardList);
+  int32_t number = 77;
+  GenreNameToNumber(nullptr, &number);
+  EXPECT_EQ(77, number);
+  GenreNameToNumber(u"Blues", nullptr);
+}
+
+TEST_F(GenreTableTest, BothWaysRoundTrip) {
+  // Every name of the list comes back to its number (the lowest key of that
+  // name), key 0 included.
+  WriteGenreFile(kStandardList);
+  const int32_t numbers[] = {0, 1, 2, 3, 7, 9, 12, 13, 14, 17};
+  for (const int32_t number : numbers) {
+    SCOPED_TRACE(number);
+    const std::u16string name = NameOf(number);
+    EXPECT_EQ(number, NumberOf(name.c_str()));
+  }
+}
+
+}  // namespace
