@@ -19,3 +19,28 @@ function(memid3v1_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# memid3v1_test_in_own_folder(target folder [MODULES target...])
+# Puts a test program in a folder of its own, with the C++ runtime DLLs and
+# copies of the modules it loads: for programs that write the host's files
+# beside themselves ("DbParams.ini"), which no other program may see.
+function(memid3v1_test_in_own_folder target folder)
+  cmake_parse_arguments(F "" "" "MODULES" ${ARGN})
+  set(dir ${CMAKE_BINARY_DIR}/bin/${folder})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+  set(files)
+  if(WIN32)
+    foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+      list(APPEND files ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
+    endforeach()
+  endif()
+  foreach(module ${F_MODULES})
+    list(APPEND files $<TARGET_FILE:${module}>)
+    add_dependencies(${target} ${module})
+  endforeach()
+  if(files)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${dir})
+  endif()
+endfunction()

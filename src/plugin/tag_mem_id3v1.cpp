@@ -1,7 +1,7 @@
 #include "plugin/tag_mem_id3v1.h"
 
-#include <new>
-
+#include "id3v1/decoder.h"
+#include "id3v1/encoder.h"
 #include "tag/tag_release.h"
 
 namespace {
@@ -44,15 +44,11 @@ CMemBlock* CTagMemID3V1::TagToMemoryNoTemplate(CTag* tag, const FieldCode* field
 
 CMemBlock* CTagMemID3V1::TagToMemory(CMemBlock* templateBlock, CTag* tag,
                                      const FieldCode* fields) {
-  // The codec is not built yet: every tag encodes as a null tag does.
-  (void)templateBlock, (void)tag, (void)fields;
-  return new (std::nothrow) CMemBlock;
+  return id3v1::TagToMemory(templateBlock, tag, fields);
 }
 
 CTag* CTagMemID3V1::MemoryToTag(CMemBlock* block, const FieldCode* fields, int32_t /*unused*/) {
-  // The codec is not built yet: every block decodes as a null block does.
-  (void)block, (void)fields;
-  return new (std::nothrow) CTag;
+  return id3v1::MemoryToTag(block, fields);
 }
 
 int32_t CTagMemID3V1::ReleaseMemory(CMemBlock* block) {

@@ -25,9 +25,6 @@ class CThrowingTag : public CTag {
 };
 
 TEST(TraceFromTheModule, FailedConversionSendsNothingToTheViewer) {
-  GTEST_SKIP() << "needs the ID3v1 encoder: until it lands, TagToMemory does not read the tag, "
-                  "so no conversion can fail";
-
   CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
   ASSERT_NE(viewer.Handle(), nullptr);
   viewer.nAnswer = 1;
