@@ -161,7 +161,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
 
 ResourceHandle FindResourceExW(ModuleHandle module, const char16_t* type, const char16_t* name,
                                uint16_t language) {
-  if (type == nullptr || name == nullptr || !IsKnown(module)) return nullptr;
+  // A null type or name is the integer resource 0, as MAKEINTRESOURCE(0) is.
+  if (!IsKnown(module)) return nullptr;
   const ResourceEntry* entry =
       FindEntry(*static_cast<const ResourceModule*>(module), type, name, language);
   return const_cast<ResourceEntry*>(entry);
