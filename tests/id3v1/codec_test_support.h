@@ -42,7 +42,7 @@ struct HostBlock {
   CMemBlock block;
   explicit HostBlock(const BlockBytes& b) {
     block.pData = new uint8_t[b.bytes.size() + 1];  // never empty, even for size 0
-    std::memcpy(block.pData, b.bytes.data(), b.bytes.size());
+    if (!b.bytes.empty()) std::memcpy(block.pData, b.bytes.data(), b.bytes.size());
     block.nSize = static_cast<uint32_t>(b.bytes.size());
   }
   HostBlock() = default;  // a block without data
