@@ -13,7 +13,11 @@
 #include "support/temp_dir.h"
 
 // Counts every allocation of this program, so that a test can show a stretch
-// of code allocating nothing.
+// of code allocating nothing. (The replacements pair malloc with free, which
+// the compiler cannot see through.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }

@@ -14,14 +14,14 @@ bool IsLineBreak(char16_t c) { return c == u'\n' || c == u'\r'; }
 // Sorted indexes of items by folded name, keeping only the first item of each
 // name (a stable sort keeps file order among equal names).
 template <typename Item, typename NameOf>
-std::vector<uint32_t> FirstOfEachName(const std::vector<Item>& items, NameOf nameOf) {
-  std::vector<uint32_t> order(items.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+std::vector<size_t> FirstOfEachName(const std::vector<Item>& items, NameOf nameOf) {
+  std::vector<size_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     return CompareProfileNames(nameOf(items[a]), nameOf(items[b])) < 0;
   });
   order.erase(std::unique(order.begin(), order.end(),
-                          [&](uint32_t a, uint32_t b) {
+                          [&](size_t a, size_t b) {
                             return CompareProfileNames(nameOf(items[a]), nameOf(items[b])) == 0;
                           }),
               order.end());
@@ -29,10 +29,10 @@ std::vector<uint32_t> FirstOfEachName(const std::vector<Item>& items, NameOf nam
 }
 
 template <typename Item, typename NameOf>
-const Item* FindByName(const std::vector<Item>& items, const std::vector<uint32_t>& byName,
+const Item* FindByName(const std::vector<Item>& items, const std::vector<size_t>& byName,
                        std::u16string_view name, NameOf nameOf) {
   const auto it = std::lower_bound(byName.begin(), byName.end(), name,
-                                   [&](uint32_t index, std::u16string_view wanted) {
+                                   [&](size_t index, std::u16string_view wanted) {
                                      return CompareProfileNames(nameOf(items[index]), wanted) < 0;
                                    });
   if (it == byName.end() || CompareProfileNames(nameOf(items[*it]), name) != 0) return nullptr;
@@ -46,7 +46,7 @@ const Item* FindByName(const std::vector<Item>& items, const std::vector<uint32_
 ProfileSpan ProfileData::Span(size_t begin, size_t end) const {
   size_t stop = begin;
   while (stop < end && m_text[stop] != 0) ++stop;
-  return ProfileSpan{static_cast<uint32_t>(begin), static_cast<uint32_t>(stop - begin)};
+  return ProfileSpan{begin, stop - begin};
 }
 
 void ProfileData::Parse(const unsigned char* bytes, size_t size) {

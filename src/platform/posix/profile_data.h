@@ -12,8 +12,8 @@ namespace platform::posix {
 
 // A piece of the file's decoded text.
 struct ProfileSpan {
-  uint32_t offset = 0;
-  uint32_t length = 0;
+  size_t offset = 0;
+  size_t length = 0;
 };
 
 struct ProfileKey {
@@ -25,7 +25,7 @@ struct ProfileKey {
 struct ProfileSection {
   ProfileSpan name;
   std::vector<ProfileKey> keys;         // file order, repeated names included
-  std::vector<uint32_t> keysByName;     // first key of each name, by folded name
+  std::vector<size_t> keysByName;     // first key of each name, by folded name
 };
 
 class ProfileData {
@@ -52,7 +52,7 @@ class ProfileData {
 
   std::u16string m_text;
   std::vector<ProfileSection> m_sections;    // file order
-  std::vector<uint32_t> m_sectionsByName;    // first section of each name, by folded name
+  std::vector<size_t> m_sectionsByName;    // first section of each name, by folded name
 };
 
 }  // namespace platform::posix
