@@ -55,10 +55,10 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
       {{"--json", "--artist=x", "a.mp3"}, 2, "", "--json and --fields apply only when showing"},
       {{"--fields=title", "--remove", "a.mp3"}, 2, "", "--json and --fields apply only"},
       {{"--copy-from=", "a.mp3"}, 2, "", "--copy-from needs a file name"},
-      {{"--genre=No Such Genre", "a.mp3"}, 2, "", "genre \"No Such Genre\" cannot be written"},
-      // The module's name lookup starts at genre 1, so genre 0 cannot be written.
-      {{"--genre=0", "a.mp3"}, 2, "", "genre 0 (\"Blues\") cannot be written"},
-      {{"--genre=200", "a.mp3"}, 2, "", "genre 200 (\"Other\") cannot be written"},
+      {{"--genre=No Such Genre", "a.mp3"}, 2, "",
+       "id3v1tag: genre \"No Such Genre\" is not in the genre list (DbParams.ini beside the tool)\n"},
+      {{"--genre=200", "a.mp3"}, 2, "",
+       "id3v1tag: genre 200 is not in the genre list (DbParams.ini beside the tool)\n"},
   };
   const std::string audio = Frames(3);
   Write("a.mp3", audio);
@@ -211,6 +211,10 @@ TEST_F(ToolTest, WritesFields) {
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
            "genre":"Dance Hall"})")},
+      {"first genre of the list", true, {"--genre=0"},
+       json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
+           "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
+           "genre":"Blues"})")},
       {"last genre of the list", true, {"--genre=191"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
@@ -301,6 +305,38 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
     EXPECT_TRUE(Contains(other.err, "the artist cannot be stored as given")) << other.err;
     EXPECT_TRUE(SameBytes(Read(name), before));
   }
+}
+
+TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
+  // A list of its own beside the tool: key 5 repeats the name of key 1, so
+  // the module stores 1 for it.
+  const fs::path list = InstallDir() / "DbParams.ini";
+  const std::string shipped = ReadFile(list);
+  struct Restore {
+    fs::path path;
+    std::string content;
+    ~Restore() { std::ofstream(path, std::ios::binary | std::ios::trunc) << content; }
+  } restore{list, shipped};
+  std::ofstream(list, std::ios::binary | std::ios::trunc)
+      << "[Genre]\ncount=5\n1=Rock\n2=Two Words\n5=rock\n";
+  Write("song.mp3", Frames(1) + Block(kFull));
+
+  EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
+            json::parse(R"({"genre":"Other"})"));  // 79 has no key now
+  const ProcessResult twin = Run({"--genre=5", "song.mp3"});
+  EXPECT_EQ(twin.nExitCode, 2);
+  EXPECT_TRUE(Contains(twin.err, "id3v1tag: genre 5 (\"rock\") cannot be written: the module "
+                                 "would store genre 1 (\"Rock\")\n"))
+      << twin.err;
+  const ProcessResult spaced = Run({"--genre=twowords", "song.mp3"});
+  EXPECT_EQ(spaced.nExitCode, 0) << spaced.err;
+  EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
+            json::parse(R"({"genre":"Two Words"})"));
+
+  fs::remove(list);  // without a list every number reads as "Other"
+  const ProcessResult none = Run({"--genre=79", "song.mp3"});
+  EXPECT_EQ(none.nExitCode, 2);
+  EXPECT_TRUE(Contains(none.err, "genre 79 is not in the genre list")) << none.err;
 }
 
 // ---- Removing and copying --------------------------------------------------------

@@ -10,6 +10,9 @@ namespace id3v1tag {
 
 namespace {
 
+// What the module stores for a name the genre list does not hold.
+constexpr int kDefaultGenre = 12;
+
 // The genre name of a number: decode a tag that holds only that genre byte.
 bool NameOf(const CTagModule& module, int number, std::u16string* name, std::string* error) {
   TagBlock block{};
@@ -77,10 +80,13 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
   // number the module's name lookup does not reach.
   const bool sameGenre = wanted >= 0 ? stored == wanted : Folded(storedName) == Folded(asked);
   if (!sameGenre) {
-    *message = "genre " + (wanted >= 0 ? std::to_string(wanted) + " (" + Quoted(asked) + ")"
-                                       : Quoted(asked)) +
-               " cannot be written: the module would store genre " + std::to_string(stored) +
-               " (" + Quoted(storedName) + ")";
+    // Numbers without a key of their own read back as the fallback name.
+    const bool unlisted = wanted < 0 || (stored == kDefaultGenre && asked == storedName);
+    *message = unlisted ? "genre " + (wanted >= 0 ? std::to_string(wanted) : Quoted(asked)) +
+                              " is not in the genre list (DbParams.ini beside the tool)"
+                        : "genre " + std::to_string(wanted) + " (" + Quoted(asked) +
+                              ") cannot be written: the module would store genre " +
+                              std::to_string(stored) + " (" + Quoted(storedName) + ")";
     return GenreResult::kNotWritable;
   }
   *name = storedName;
