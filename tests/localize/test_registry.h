@@ -16,6 +16,9 @@ void UseScratchStore();
 
 // Removes the key with its values; nothing happens when it is missing.
 void DeleteSettingsKey();
+// Removes a key under HKEY_LOCAL_MACHINE with all its subkeys and values
+// (elsewhere than on Windows: empties the scratch store).
+void DeleteKeyTree(const char16_t* subKey);
 // Creates the key when needed and writes "Default CP" with this type and data.
 bool WriteSetting(uint32_t type, const std::vector<uint8_t>& data);
 

@@ -31,6 +31,8 @@ void DeleteSettingsKey() {
   std::filesystem::remove(StoreFile(), ignored);
 }
 
+void DeleteKeyTree(const char16_t* /*subKey*/) { DeleteSettingsKey(); }
+
 bool WriteSetting(uint32_t type, const std::vector<uint8_t>& data) {
   platform::KeyHandle key = nullptr;
   if (platform::RegCreateKeyW(platform::KeyLocalMachine(), kKeyPath, &key) !=

@@ -15,6 +15,12 @@ void UseScratchStore() {}
 
 void DeleteSettingsKey() { ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kKeyPath); }
 
+void DeleteKeyTree(const char16_t* subKey) {
+  const auto* path = reinterpret_cast<const wchar_t*>(subKey);
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, path);
+}
+
 bool WriteSetting(uint32_t type, const std::vector<uint8_t>& data) {
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,

@@ -125,15 +125,19 @@ int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) 
   std::u16string base;
   uint32_t baseAccess = 0;
   if (!Resolve(key, &base, &baseAccess)) return kErrorInvalidHandle;
-  // No subkey: the key itself, as the platform hands back the same key.
-  if (subKey == nullptr || subKey[0] == 0) {
-    *result = key;
-    return kErrorSuccess;
-  }
   std::u16string path;
   std::u16string chain;  // every key from the first new component on, zero-separated
   const int32_t joined = JoinPath(base, subKey, &path, &chain);
   if (joined != kErrorSuccess) return joined;
+  // No subkey: a new handle to the key itself.
+  if (chain.empty()) {
+    RegistryStore store;
+    const int32_t read = posix::ReadRegistryStore(&store);
+    if (read != kErrorSuccess) return read;
+    if (!KeyExists(store, path)) return kErrorKeyDeleted;
+    *result = NewHandle(path, kKeyAllAccess);
+    return kErrorSuccess;
+  }
   const int32_t updated = posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
     if (!KeyExists(store, base)) return kErrorKeyDeleted;
     size_t start = 0;

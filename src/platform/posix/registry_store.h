@@ -50,9 +50,10 @@ struct RegistryStore {
   StoredKey& AddKey(const std::u16string& path, bool* added);
 };
 
-// Limits the store keeps, as the registry does (key name, value name) or to
-// bound what one file may make us allocate.
-constexpr size_t kMaxKeyNameUnits = 255;
+// Limits the store keeps, as the registry does (key name: 256 units as the
+// platform takes them, value name) or to bound what one file may make us
+// allocate.
+constexpr size_t kMaxKeyNameUnits = 256;
 constexpr size_t kMaxValueNameUnits = 16383;
 constexpr size_t kMaxValueBytes = 1024 * 1024;
 constexpr size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
