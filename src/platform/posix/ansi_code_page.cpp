@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <initializer_list>
 
 namespace platform::posix {
 
@@ -154,9 +154,8 @@ const char* CharacterTypeLocaleName() {
 }
 
 uint32_t AnsiCodePage() {
-  static std::once_flag once;
-  static uint32_t codePage;
-  std::call_once(once, [] { codePage = AnsiCodePageForLocale(CharacterTypeLocaleName()); });
+  // Initialised once, thread-safe, on the first call.
+  static const uint32_t codePage = AnsiCodePageForLocale(CharacterTypeLocaleName());
   return codePage;
 }
 

@@ -29,6 +29,14 @@ int Result(size_t count) { return count <= 0x7FFFFFFF ? static_cast<int>(count) 
 
 size_t DecodeTable(const posix::CodePageTable& table, const unsigned char* source, size_t length,
                    char16_t* destination, size_t size) {
+  if (!table.doubleByte) {
+    // One unit per byte.
+    const size_t stored = length < size ? length : size;
+    for (size_t i = 0; i < stored; ++i) {
+      destination[i] = table.toUnicode[source[i]];
+    }
+    return length;
+  }
   size_t needed = 0;
   for (size_t i = 0; i < length; ++i, ++needed) {
     const unsigned char byte = source[i];
@@ -59,10 +67,33 @@ size_t EncodeTable(const posix::CodePageTable& table, const char16_t* source, si
                                        static_cast<unsigned char>(defaultChar[1]));
     }
   }
+  const uint16_t* map = table.fromUnicode.data();
+  if (!table.doubleByte) {
+    // One byte per unit; the flag also covers units beyond a destination that is
+    // too small or absent (a size query).
+    const size_t stored = length < size ? length : size;
+    bool used = false;
+    for (size_t i = 0; i < stored; ++i) {
+      const char16_t unit = source[i];
+      uint16_t byte = map[unit];
+      if (byte == 0 && unit != 0) {
+        byte = fallback;
+        used = true;
+      }
+      destination[i] = static_cast<char>(byte);
+    }
+    for (size_t i = stored; i < length && !used && usedDefault != nullptr; ++i) {
+      used = map[source[i]] == 0 && source[i] != 0;
+    }
+    if (used && usedDefault != nullptr) {
+      *usedDefault = 1;
+    }
+    return length;
+  }
   size_t needed = 0;
   for (size_t i = 0; i < length; ++i) {
     const char16_t unit = source[i];
-    uint16_t bytes = table.fromUnicode[unit];
+    uint16_t bytes = map[unit];
     if (bytes == 0 && unit != 0) {
       bytes = fallback;
       if (usedDefault != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -56,7 +57,7 @@ constexpr size_t kPageCount = sizeof kPages / sizeof kPages[0];
 
 // Built tables, one per entry of kPages; never released (module-wide state).
 std::once_flag g_built[kPageCount];
-const CodePageTable* g_tables[kPageCount];
+std::atomic<const CodePageTable*> g_tables[kPageCount];
 
 // One iconv conversion of a whole short input from the initial state. Returns
 // the output bytes, -2 when the input ends inside a character, -1 otherwise
@@ -247,8 +248,12 @@ const CodePageTable* Build(const PageInfo& info) {
 const CodePageTable* FindCodePageTable(uint32_t codePage) {
   for (size_t i = 0; i < kPageCount; ++i) {
     if (kPages[i].codePage == codePage) {
-      std::call_once(g_built[i], [i] { g_tables[i] = Build(kPages[i]); });
-      return g_tables[i];
+      if (const CodePageTable* table = g_tables[i].load(std::memory_order_acquire)) {
+        return table;
+      }
+      std::call_once(g_built[i],
+                     [i] { g_tables[i].store(Build(kPages[i]), std::memory_order_release); });
+      return g_tables[i].load(std::memory_order_acquire);
     }
   }
   return nullptr;
