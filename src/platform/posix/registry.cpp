@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/registry_file.h"
@@ -66,11 +67,11 @@ KeyHandle NewHandle(const std::u16string& path, uint32_t access) {
   return key;
 }
 
-// Appends the components of subKey to path. Runs of backslashes separate
-// components and a trailing one is allowed; a leading one is a bad path, as
-// the platform has it.
+// Appends the components of subKey to path (and lists them in components).
+// Runs of backslashes separate components and a trailing one is allowed; a
+// leading one is a bad path, as the platform has it.
 int32_t JoinPath(const std::u16string& base, const char16_t* subKey, std::u16string* path,
-                 std::u16string* parentPaths = nullptr) {
+                 std::vector<std::u16string>* components = nullptr) {
   *path = base;
   if (subKey == nullptr || subKey[0] == 0) return kErrorSuccess;
   if (subKey[0] == u'\\') return kErrorBadPathname;
@@ -82,10 +83,7 @@ int32_t JoinPath(const std::u16string& base, const char16_t* subKey, std::u16str
     if (end - i > posix::kMaxKeyNameUnits) return kErrorInvalidParameter;
     *path += u'\\';
     path->append(text, i, end - i);
-    if (parentPaths != nullptr) {
-      *parentPaths += *path;
-      *parentPaths += u'\0';
-    }
+    if (components != nullptr) components->push_back(text.substr(i, end - i));
     i = end;
     while (i < text.size() && text[i] == u'\\') ++i;
   }
@@ -126,11 +124,11 @@ int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) 
   uint32_t baseAccess = 0;
   if (!Resolve(key, &base, &baseAccess)) return kErrorInvalidHandle;
   std::u16string path;
-  std::u16string chain;  // every key from the first new component on, zero-separated
-  const int32_t joined = JoinPath(base, subKey, &path, &chain);
+  std::vector<std::u16string> components;
+  const int32_t joined = JoinPath(base, subKey, &path, &components);
   if (joined != kErrorSuccess) return joined;
   // No subkey: a new handle to the key itself.
-  if (chain.empty()) {
+  if (components.empty()) {
     RegistryStore store;
     const int32_t read = posix::ReadRegistryStore(&store);
     if (read != kErrorSuccess) return read;
@@ -140,13 +138,20 @@ int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) 
   }
   const int32_t updated = posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
     if (!KeyExists(store, base)) return kErrorKeyDeleted;
-    size_t start = 0;
-    while (start < chain.size()) {
-      const size_t end = chain.find(u'\0', start);
+    // Each new key is named under its parent's own spelling, as a key's full
+    // name is its parent's name and its own.
+    const StoredKey* parent = store.FindKey(base);
+    std::u16string current = parent != nullptr ? parent->path : base;
+    for (const std::u16string& component : components) {
+      const std::u16string candidate = current + u'\\' + component;
+      if (const StoredKey* existing = store.FindKey(candidate)) {
+        current = existing->path;
+        continue;
+      }
       bool added = false;
-      store.AddKey(chain.substr(start, end - start), &added);
-      *changed = *changed || added;
-      start = end + 1;
+      store.AddKey(candidate, &added);
+      *changed = true;
+      current = candidate;
     }
     return kErrorSuccess;
   });

@@ -265,7 +265,9 @@ bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
     StoredValue value;
     if (!ParseValueLine(line, &value)) return false;
     if (StoredValue* existing = current->FindValue(value.name)) {
-      *existing = std::move(value);  // the later line wins
+      // The later line wins; the name keeps its first spelling.
+      existing->type = value.type;
+      existing->data = std::move(value.data);
     } else {
       current->values.push_back(std::move(value));
     }
