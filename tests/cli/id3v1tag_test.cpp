@@ -281,6 +281,44 @@ TEST_F(ToolTest, TooLongTextIsCutWithAWarning) {
             json::parse("{\"title\":\"" + title.substr(0, 30) + "\"}"));
 }
 
+TEST_F(ToolTest, CommentAndTrackShareTwoBytes) {
+  // Bytes 125 and 126 end the comment or hold the track number.
+  struct Row {
+    const char* name;
+    Args args;
+    json expected;
+    std::string warning;  // part of stderr, or empty for none
+  };
+  const std::string thirty = "This comment has thirty bytes!";
+  const Row rows[] = {
+      {"a long comment keeps the file's track", {"--comment=" + thirty},
+       {{"comment", thirty.substr(0, 28)}, {"track", 7}},
+       "warning: song.mp3: the comment was cut to fit the tag: \"" + thirty.substr(0, 28)},
+      {"a track given with it wins", {"--comment=" + thirty, "--track=9"},
+       {{"comment", thirty.substr(0, 28)}, {"track", 9}}, "the comment was cut to fit"},
+      {"a cleared track leaves all 30 bytes to the comment", {"--comment=" + thirty, "--track="},
+       {{"comment", thirty}, {"track", nullptr}}, ""},
+      {"so does track 0", {"--track=0", "--comment=" + thirty},
+       {{"comment", thirty}, {"track", nullptr}}, ""},
+      {"a short comment with a cleared track", {"--comment=Short", "--track="},
+       {{"comment", "Short"}, {"track", 0}}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Write("song.mp3", Frames(1) + Block(kFull));
+    Args args = row.args;
+    args.push_back("song.mp3");
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.nExitCode, 0) << result.err;
+    if (row.warning.empty()) {
+      EXPECT_EQ(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    } else {
+      EXPECT_TRUE(Contains(result.err, row.warning)) << result.err;
+    }
+    EXPECT_EQ(ShownTag(Run({"--json", "--fields=comment,track", "song.mp3"})), row.expected);
+  }
+}
+
 TEST_F(ToolTest, NonAsciiNamesAndText) {
   const std::string name = "M\xC3\xBCsik \xE6\x97\xA5\xE6\x9C\xAC.mp3";  // Müsik 日本.mp3
   const std::string audio = Frames(2);

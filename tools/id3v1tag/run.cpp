@@ -51,8 +51,8 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
       const GenreResult genre = ResolveGenre(module, given->second, &*value.text, &message);
       if (genre == GenreResult::kNotWritable) return UsageError(message);
       if (genre == GenreResult::kModuleFailed) return Failure(message);
-    } else if (field.id == ATTR_TRACK && given->second.empty()) {
-      value.text.reset();  // a missing track clears both track bytes
+    } else if (field.id == ATTR_TRACK && (given->second.empty() || given->second == "0")) {
+      value.text.reset();  // track 0 is no track: the attribute is left missing
     } else {
       Utf8ToUtf16(given->second, &*value.text);  // checked when parsed
     }

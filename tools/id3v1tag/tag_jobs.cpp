@@ -50,6 +50,10 @@ const char* FieldLabel(TagAttributeId id) {
   return "field";
 }
 
+bool IsClearedTrack(const FieldValue& value) {
+  return value.id == ATTR_TRACK && !value.text;
+}
+
 bool Contains(const std::vector<FieldValue>& values, TagAttributeId id) {
   return std::any_of(values.begin(), values.end(),
                      [id](const FieldValue& value) { return value.id == id; });
@@ -74,6 +78,11 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
     const std::optional<std::u16string>& track = old->at(ATTR_TRACK);
     if (track && *track != u"0") values.push_back({ATTR_TRACK, track});
   }
+  // A cleared track goes first, so that a comment of 29 or 30 bytes after it
+  // keeps the track bytes (an ID3v1.0 tag); a track number goes after the
+  // comment, so that it keeps them.
+  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
+  if (cleared != values.end()) std::rotate(values.begin(), cleared, cleared + 1);
   const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
   if (!block) return false;
 
@@ -82,10 +91,11 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
   const std::optional<DecodedTag> stored = module.Decode(*block, ids, reason);
   if (!stored) return false;
   for (const FieldValue& value : plan.values) {
-    // A track left missing is stored as track 0.
     const std::u16string want = value.text.value_or(u"0");
     const std::u16string got = stored->at(value.id).value_or(u"");
     if (got == want) continue;
+    // A cleared track reads back as track 0, or as none beside a long comment.
+    if (IsClearedTrack(value) && got.empty()) continue;
     const std::string label = FieldLabel(value.id);
     if (!got.empty() && want.compare(0, got.size(), got) == 0) {
       reporter->Warning(name, "the " + label + " was cut to fit the tag: \"" +
