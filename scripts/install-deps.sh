@@ -6,7 +6,8 @@
 set -euo pipefail
 what="${1:-all}"
 
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev)
+# binutils-mingw-w64-i686: windres compiles the test string tables (.rc) natively too.
+packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686)
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
 fi
