@@ -12,13 +12,13 @@ namespace {
 
 enum class Kind { kFlag, kValue };
 
-struct OptionSpec {
+struct OptionInfo {
   const char* pLong;
   char cShort;  // 0: long form only
   Kind kind;
 };
 
-const OptionSpec kOptions[] = {
+const OptionInfo kOptions[] = {
     {"help", 'h', Kind::kFlag},       {"version", 'V', Kind::kFlag},
     {"json", 0, Kind::kFlag},         {"recursive", 'r', Kind::kFlag},
     {"quiet", 'q', Kind::kFlag},      {"remove", 0, Kind::kFlag},
@@ -29,16 +29,16 @@ const OptionSpec kOptions[] = {
     {"genre", 0, Kind::kValue},
 };
 
-const OptionSpec* FindLong(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.pLong) return &spec;
+const OptionInfo* FindLong(const std::string& name) {
+  for (const OptionInfo& option : kOptions) {
+    if (name == option.pLong) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(char c) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.cShort == c) return &spec;
+const OptionInfo* FindShort(char c) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.cShort == c) return &option;
   }
   return nullptr;
 }
@@ -102,9 +102,9 @@ bool ParseFieldList(const std::string& list, std::vector<const FieldName*>* fiel
   return true;
 }
 
-bool Apply(const OptionSpec& spec, const std::string& value, Options* options,
+bool Apply(const OptionInfo& option, const std::string& value, Options* options,
            std::string* error) {
-  const std::string name = spec.pLong;
+  const std::string name = option.pLong;
   if (name == "help") {
     options->bHelp = true;
   } else if (name == "version") {
@@ -172,13 +172,13 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options,
       const size_t equals = argument.find('=');
       const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
                                                                                 : equals - 2);
-      const OptionSpec* spec = FindLong(name);
-      if (spec == nullptr) {
+      const OptionInfo* option = FindLong(name);
+      if (option == nullptr) {
         *error = "unknown option --" + name;
         return false;
       }
       std::string value;
-      if (spec->kind == Kind::kFlag) {
+      if (option->kind == Kind::kFlag) {
         if (equals != std::string::npos) {
           *error = "option --" + name + " takes no value";
           return false;
@@ -191,17 +191,17 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options* options,
         *error = "option --" + name + " needs a value";
         return false;
       }
-      if (!Apply(*spec, value, options, error)) return false;
+      if (!Apply(*option, value, options, error)) return false;
       continue;
     }
     // Bundled short flags: -rq.
     for (size_t k = 1; k < argument.size(); ++k) {
-      const OptionSpec* spec = FindShort(argument[k]);
-      if (spec == nullptr) {
+      const OptionInfo* option = FindShort(argument[k]);
+      if (option == nullptr) {
         *error = std::string("unknown option -") + argument[k];
         return false;
       }
-      if (!Apply(*spec, std::string(), options, error)) return false;
+      if (!Apply(*option, std::string(), options, error)) return false;
     }
   }
   if (options->bHelp || options->bVersion) return true;
