@@ -116,6 +116,9 @@ int32_t WriteStoreAt(const std::string& path, const RegistryStore& store) {
     ::unlink(temporary.c_str());
     return ErrorFromErrno(error);
   }
+  // The rename itself reaches the disk with the folder.
+  FileDescriptor folder(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
   return kErrorSuccess;
 }
 
