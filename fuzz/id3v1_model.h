@@ -1,0 +1,248 @@
+// The fuzz targets' own description of the ID3v1 block and of the
+// field-selection walk, written from the module's documented rules and kept
+// apart from the module's sources, so that the targets check the module
+// against it instead of against itself. Also: the host side of the module
+// (loaded at run time as a host loads it) and the genre list beside the
+// program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MemID3V1/TagMemory.h"
+#include "QVBase/QVBase.h"
+#include "fuzz_support.h"
+#include "loader/module_loader.h"
+#include "platform/platform.h"
+#include "support/executable_dir.h"
+
+namespace model {
+
+enum class Kind { kText, kTrack, kGenre };
+
+struct Field {
+  TagAttributeId id;
+  Kind kind;
+  size_t offset;
+  size_t width;
+  bool halfLength;  // encoder's count from nLength / 2 (title, artist)
+  bool set1020Decode;
+  bool set1020Encode;
+  bool set1030;
+};
+
+// Handling order: title, track, artist, genre, comment, album, year.
+inline const Field kFields[7] = {
+    {ATTR_TITLE, Kind::kText, 3, 30, true, true, true, true},
+    {ATTR_TRACK, Kind::kTrack, 125, 2, false, true, true, true},
+    {ATTR_ARTIST, Kind::kText, 33, 30, true, true, true, true},
+    {ATTR_GENRE, Kind::kGenre, 127, 1, false, true, true, false},
+    {ATTR_COMMENT, Kind::kText, 97, 30, false, true, false, false},
+    {ATTR_ALBUM, Kind::kText, 63, 30, false, true, true, true},
+    {ATTR_YEAR, Kind::kText, 93, 4, false, true, true, true},
+};
+constexpr size_t kTitle = 0, kTrack = 1, kArtist = 2, kGenre = 3, kComment = 4, kAlbum = 5,
+                 kYear = 6;
+
+inline bool Selects(FieldCode code, const Field& field, bool decode) {
+  if (code == field.id || code == FIELDS_ALL) return true;
+  if (code == FIELDS_SET_1020) return decode ? field.set1020Decode : field.set1020Encode;
+  if (code == FIELDS_SET_1030) return field.set1030;
+  return false;
+}
+
+// The fields a list handles, in order, repeats included.
+inline std::vector<size_t> Walk(const FieldCode* list, bool decode) {
+  static const FieldCode kAll[] = {FIELDS_ALL, 0};
+  std::vector<size_t> handled;
+  for (const FieldCode* code = list != nullptr ? list : kAll; *code != 0 && *code != FIELDS_END;
+       ++code) {
+    bool any = false;
+    for (size_t i = 0; i < 7; ++i) {
+      if (Selects(*code, kFields[i], decode)) {
+        handled.push_back(i);
+        any = true;
+      }
+    }
+    if (!any && decode) break;
+  }
+  return handled;
+}
+
+// A field-selection list taken from the input, always terminated: a count,
+// then per code one byte that picks a code of interest or announces 32 raw
+// bits. Null when the input says so.
+class FieldList {
+ public:
+  explicit FieldList(fuzz::Input& in) {
+    const uint8_t head = in.Byte();
+    m_bNull = (head & 0x80) != 0;
+    static const FieldCode kCodes[16] = {
+        0,           FIELDS_END,   FIELDS_ALL,   FIELDS_SET_1020, FIELDS_SET_1030, ATTR_TITLE,
+        ATTR_TRACK,  ATTR_ARTIST,  ATTR_GENRE,   ATTR_COMMENT,    ATTR_ALBUM,      ATTR_YEAR,
+        ATTR_FILE_1150, ATTR_1170, ATTR_FILE_1270, -1};
+    for (unsigned i = 0; i < (head & 0x0F); ++i) {
+      const uint8_t pick = in.Byte();
+      m_codes.push_back(pick < 0xF0 ? kCodes[pick % 16] : static_cast<FieldCode>(in.U32()));
+    }
+    m_codes.push_back(FIELDS_END);
+  }
+  const FieldCode* Get() const { return m_bNull ? nullptr : m_codes.data(); }
+  const std::vector<FieldCode>& Codes() const { return m_codes; }
+
+ private:
+  bool m_bNull = false;
+  std::vector<FieldCode> m_codes;
+};
+
+// _wtoi as the module documents it: blanks (space, tab to carriage return),
+// one sign, decimal digits; saturated to the 32-bit range.
+inline int64_t LeadingNumber(const std::u16string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i] - u'0');
+    if (value > INT64_C(0x80000000)) value = INT64_C(0x80000000);
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return value;
+}
+
+// The field's narrow text: its bytes up to its first zero byte.
+inline std::string FieldBytes(const uint8_t* block, const Field& field) {
+  size_t n = 0;
+  while (n < field.width && block[field.offset + n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(block + field.offset), n);
+}
+
+// True when code page 0 is Windows-1252, where every byte maps to a
+// character of its own and back.
+inline bool AnsiIsWindows1252() {
+  static const bool is1252 = [] {
+    return mfConvertMBCSToT("\x80\x81\x9F\xFF", 0) == u"\u20AC\u0081\u0178\u00FF" &&
+           mfConvertTToMBCS(u"\u20AC\u0081\u0178\u00FF", 0) == "\x80\x81\x9F\xFF";
+  }();
+  return is1252;
+}
+
+// The text of a tag's attribute, checked to be a terminated UTF-16 text of
+// exactly (characters + 1) * 2 bytes in an allocation of that size; nothing
+// when the attribute is empty.
+inline std::optional<std::u16string> CheckedText(CTag& tag, TagAttributeId id) {
+  const TagAttribute* value = tag.GetAttribute(id);
+  FUZZ_CHECK(value != nullptr, "the tag has every attribute id");
+  if (value->pData == nullptr) {
+    FUZZ_CHECK(value->nLength == 0, "an empty attribute has length 0");
+    return std::nullopt;
+  }
+  FUZZ_CHECK(value->nLength >= 2 && value->nLength % 2 == 0, "a value is whole UTF-16 units");
+  fuzz::CheckAllocation(value->pData, static_cast<size_t>(value->nLength),
+                        "a value's buffer holds exactly its length");
+  const size_t units = static_cast<size_t>(value->nLength) / 2;
+  std::u16string text(units, u'\0');
+  std::memcpy(&text[0], value->pData, static_cast<size_t>(value->nLength));
+  FUZZ_CHECK(text.back() == 0, "a value ends with its terminator");
+  text.pop_back();
+  FUZZ_CHECK(text.find(u'\0') == std::u16string::npos, "a value has no zero unit inside");
+  return text;
+}
+
+// The genre list in "DbParams.ini" beside the program, read with the
+// platform's profile functions: the names by number, as the file holds them.
+class GenreList {
+ public:
+  GenreList() {
+    m_path = (ExecutableDirectory() / "DbParams.ini").u16string();
+    m_count = static_cast<int32_t>(
+        platform::GetPrivateProfileIntW(u"Genre", u"count", 0, m_path.c_str()));
+    for (int32_t k = 0; k <= 255 || k <= m_count; ++k) {
+      if (k > 1000) break;
+      const std::u16string name = Read(k);
+      if (!name.empty()) m_names[k] = name;
+    }
+  }
+  // What the decoder gives for a genre byte: the name cut to 127 units, or "Other".
+  std::u16string NameOf(int32_t number) const {
+    const auto it = m_names.find(number);
+    if (it == m_names.end()) return u"Other";
+    const std::u16string& name = it->second;
+    if (name.size() <= 127) return name;
+    // Cut to the buffer, never between the halves of a surrogate pair.
+    size_t kept = 127;
+    if ((name[126] & 0xFC00) == 0xD800 && (name[127] & 0xFC00) == 0xDC00) --kept;
+    return name.substr(0, kept);
+  }
+  // What the encoder writes for a genre text: the lowest key from 0 to count
+  // whose name equals it apart from spaces and ASCII letter case, else 12.
+  int32_t NumberOf(const std::u16string& text) const {
+    const std::u16string wanted = Folded(text);
+    for (const auto& [k, name] : m_names) {
+      if (k > m_count) break;
+      if (Folded(name) == wanted) return k;
+    }
+    return 12;
+  }
+
+ private:
+  std::u16string Read(int32_t k) const {
+    const std::string digits = std::to_string(k);
+    const std::u16string key(digits.begin(), digits.end());
+    char16_t value[1024] = {};
+    const uint32_t n = platform::GetPrivateProfileStringW(u"Genre", key.c_str(), u"", value, 1024,
+                                                          m_path.c_str());
+    return std::u16string(value, n);
+  }
+  static std::u16string Folded(const std::u16string& text) {
+    std::u16string out;
+    for (char16_t c : text) {
+      if (c == u' ') continue;
+      out += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    }
+    return out;
+  }
+
+  std::u16string m_path;
+  int32_t m_count = 0;
+  std::map<int32_t, std::u16string> m_names;
+};
+
+// The module, loaded once per process as a host loads it, with one
+// tag-memory object that lives until the process ends.
+class ModuleHost {
+ public:
+  static ModuleHost& Get() {
+    static ModuleHost host;
+    return host;
+  }
+  ITagMemory& Object() { return *m_pObject; }
+  const GenreList& Genres() const { return m_genres; }
+
+ private:
+  ModuleHost() {
+    if (!m_module.IsLoaded()) {
+      std::fprintf(stderr, "cannot load the module: %s\n", m_module.Error().c_str());
+      std::abort();
+    }
+    auto create = m_module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
+    m_pDelete = m_module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
+    FUZZ_CHECK(create != nullptr && m_pDelete != nullptr, "the module exports its factory");
+    m_pObject = create();
+    FUZZ_CHECK(m_pObject != nullptr, "the factory gives an object");
+  }
+  ~ModuleHost() { m_pDelete(m_pObject); }
+
+  LoadedModule m_module{"MemID3V1"};
+  PFN_DeleteITagMemory m_pDelete = nullptr;
+  ITagMemory* m_pObject = nullptr;
+  GenreList m_genres;
+};
+
+}  // namespace model
