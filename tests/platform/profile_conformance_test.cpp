@@ -405,7 +405,9 @@ TEST_F(ProfileConformanceTest, ConcurrentReadersSeeWholeVersions) {
   for (std::thread& reader : readers) reader.join();
   EXPECT_EQ(100, replaced);
   EXPECT_EQ(0, bad.load());
-  if (replaced == 100) EXPECT_EQ(u"first", Read(path));  // the last round (99) wrote "first"
+  if (replaced == 100) {
+    EXPECT_EQ(u"first", Read(path));  // the last round (99) wrote "first"
+  }
 }
 
 }  // namespace
