@@ -3,9 +3,12 @@
 // derives it from LC_ALL too, whether or not the locale is installed).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/platform.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -34,6 +37,18 @@ TEST(AnsiCodePage, SameAsItsPage) {
     ASSERT_EQ(n, platform::MultiByteToWideChar(932, 0, pair, -1, via932, 4)) << b;
     EXPECT_EQ(std::u16string(viaAnsi, n), std::u16string(via932, n)) << b;
   }
+}
+
+// A profile file without a byte-order mark is read in the ANSI code page.
+TEST(AnsiCodePage, ProfileFilesWithoutByteOrderMark) {
+  TempDir dir;
+  const std::filesystem::path file =
+      dir.Write("genres.ini", "[Genre]\r\n1=\x93\xFA\x96\x7B\r\n");
+  char16_t value[16] = {};
+  EXPECT_EQ(platform::GetPrivateProfileStringW(u"Genre", u"1", u"", value, 16,
+                                               file.u16string().c_str()),
+            2u);
+  EXPECT_EQ(std::u16string(value), u"\u65E5\u672C");
 }
 
 }  // namespace

@@ -1,25 +1,23 @@
 #include "platform/posix/profile_decode.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "platform/platform.h"
 #include "platform/posix/utf.h"
 
 namespace platform::posix {
 
 namespace {
 
-// Windows-1252 for 0x80..0x9F; the five bytes it leaves undefined map to the
-// control character of the same number, as the platform's conversion does.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void DecodeWindows1252(const unsigned char* bytes, size_t size, std::u16string& text) {
-  text.resize(size);
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char b = bytes[i];
-    text[i] = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : static_cast<char16_t>(b);
-  }
+// A file without a byte-order mark holds text in the system's ANSI code page,
+// as the platform reads it.
+void DecodeAnsi(const unsigned char* bytes, size_t size, std::u16string& text) {
+  const char* source = reinterpret_cast<const char*>(bytes);
+  const int length = static_cast<int>(std::min<size_t>(size, INT_MAX));
+  const int units = MultiByteToWideChar(kCodePageAnsi, 0, source, length, nullptr, 0);
+  text.resize(units > 0 ? static_cast<size_t>(units) : 0);
+  if (units > 0) MultiByteToWideChar(kCodePageAnsi, 0, source, length, &text[0], units);
 }
 
 void DecodeUtf16(const unsigned char* bytes, size_t size, bool bigEndian, std::u16string& text) {
@@ -79,7 +77,7 @@ void DecodeProfileBytes(const unsigned char* bytes, size_t size, std::u16string&
   } else if (IsWellFormedUtf8(bytes, size)) {
     DecodeUtf8(bytes, size, text);
   } else {
-    DecodeWindows1252(bytes, size, text);
+    DecodeAnsi(bytes, size, text);
   }
 }
 
