@@ -19,11 +19,12 @@
 //    it returns;
 //  - a destination one unit too small fails (0);
 //  - a conversion that the size query refuses fails with any destination;
-//  - with length -1 the last unit converted is the terminator;
+//  - with length -1 the last unit converted is the terminator (in UTF-8 a
+//    sequence cut by the terminator turns it into U+FFFD, as the platform does);
 //  - the flag telling whether the default character was used is 0 or 1,
 //    the same for the size query and the conversion;
 //  - QVBase gives exactly the conversion of the terminated text, without its
-//    terminator, or an empty text when the conversion fails.
+//    terminator, or an empty text when the conversion fails: no unit lost.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,7 +78,13 @@ void CheckConversion(const Options& options, Out sentinel, Convert convert) {
   if (options.wantUsedDefault) {
     FUZZ_CHECK(usedByConversion == usedByQuery, "query and conversion agree on the default");
   }
-  if (options.terminated) FUZZ_CHECK(exact.Data()[n - 1] == 0, "length -1 converts the terminator");
+  if (options.terminated) {
+    // UTF-8 that ends inside a sequence takes the terminator into the
+    // replacement character, as the platform does.
+    const Out last = exact.Data()[n - 1];
+    const bool replaced = options.codePage == 65001 && sizeof(Out) == 2 && last == static_cast<Out>(0xFFFD);
+    FUZZ_CHECK(last == 0 || replaced, "length -1 converts the terminator");
+  }
 
   const size_t larger = n + options.extra;
   fuzz::GuardedBuffer<Out> roomy(larger, sentinel);
@@ -101,7 +108,9 @@ void NarrowToWide(const Options& options, const std::vector<uint8_t>& bytes) {
   if (options.terminated) source.push_back(0);
   const int length = options.terminated ? -1 : static_cast<int>(source.size());
   if (source.empty()) return;
-  CheckConversion<char16_t>(options, kWideSentinel, [&](char16_t* out, int size, int*) {
+  Options narrow = options;
+  narrow.wantUsedDefault = false;  // no such flag in this direction
+  CheckConversion<char16_t>(narrow, kWideSentinel, [&](char16_t* out, int size, int*) {
     return platform::MultiByteToWideChar(options.codePage, 0, source.data(), length, out, size);
   });
 
@@ -114,7 +123,7 @@ void NarrowToWide(const Options& options, const std::vector<uint8_t>& bytes) {
   if (n > 0) {
     expected.resize(static_cast<size_t>(n));
     platform::MultiByteToWideChar(options.codePage, 0, terminated.c_str(), -1, &expected[0], n);
-    expected.pop_back();
+    if (expected.back() == 0) expected.pop_back();
   }
   FUZZ_CHECK(converted == expected, "mfConvertMBCSToT gives the platform's conversion");
 }

@@ -215,12 +215,13 @@ class GenreList {
 };
 
 // The module, loaded once per process as a host loads it, with one
-// tag-memory object that lives until the process ends.
+// tag-memory object; both stay until the process ends, as in a host that
+// keeps its plug-ins loaded (the module's own state is never released).
 class ModuleHost {
  public:
   static ModuleHost& Get() {
-    static ModuleHost host;
-    return host;
+    static ModuleHost* const host = new ModuleHost;
+    return *host;
   }
   ITagMemory& Object() { return *m_pObject; }
   const GenreList& Genres() const { return m_genres; }
@@ -237,8 +238,6 @@ class ModuleHost {
     m_pObject = create();
     FUZZ_CHECK(m_pObject != nullptr, "the factory gives an object");
   }
-  ~ModuleHost() { m_pDelete(m_pObject); }
-
   LoadedModule m_module{"MemID3V1"};
   PFN_DeleteITagMemory m_pDelete = nullptr;
   ITagMemory* m_pObject = nullptr;

@@ -17,6 +17,15 @@ size_t WideLength(const char16_t* text) {
   return n;
 }
 
+// The units of a conversion of terminated text, without the terminator. A
+// UTF-8 text that ends inside a sequence converts the terminator into the
+// replacement character, as the platform does: that unit is text too.
+size_t WithoutTerminator(const char16_t* units, int n) {
+  if (n <= 0) return 0;
+  const size_t count = static_cast<size_t>(n);
+  return units[count - 1] == 0 ? count - 1 : count;
+}
+
 }  // namespace
 
 std::u16string mfConvertMBCSToT(const char* text, uint32_t codePage) {
@@ -28,7 +37,7 @@ std::u16string mfConvertMBCSToT(const char* text, uint32_t codePage) {
   if (std::strlen(text) < kShortText) {
     char16_t buffer[kShortText];
     const int n = platform::MultiByteToWideChar(codePage, 0, text, -1, buffer, kShortText);
-    return n > 0 ? std::u16string(buffer, static_cast<size_t>(n) - 1) : std::u16string();
+    return std::u16string(buffer, WithoutTerminator(buffer, n));
   }
   const int needed = platform::MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
   if (needed <= 0) {
@@ -36,7 +45,7 @@ std::u16string mfConvertMBCSToT(const char* text, uint32_t codePage) {
   }
   std::u16string result(static_cast<size_t>(needed), u'\0');
   const int n = platform::MultiByteToWideChar(codePage, 0, text, -1, &result[0], needed);
-  result.resize(n > 0 ? static_cast<size_t>(n) - 1 : 0);
+  result.resize(WithoutTerminator(result.data(), n));
   return result;
 }
 
