@@ -17,7 +17,9 @@
 //  - a conversion never writes outside the destination it was given (guard
 //    elements), and with a larger destination writes nothing past the count
 //    it returns;
-//  - a destination one unit too small fails (0);
+//  - a destination one unit too small fails (0); on Windows a UTF-8 text
+//    cut between the halves of a surrogate pair is let through, as the
+//    system's decoder (Wine's) reports that as success;
 //  - a conversion that the size query refuses fails with any destination;
 //  - with length -1 the last unit converted is the terminator (in UTF-8 a
 //    sequence cut by the terminator turns it into U+FFFD, as the platform does);
@@ -41,6 +43,12 @@ const uint32_t kCodePages[] = {
     28597, 28598, 28599, 28603, 28605, 65001, 1,     2,     42,    1200,  20932, 65000,
     0xFFFFFFFF};
 constexpr size_t kCodePageCount = sizeof kCodePages / sizeof kCodePages[0];
+
+#if defined(_WIN32)
+constexpr bool kSystemConversions = true;  // the Win32 pass-through
+#else
+constexpr bool kSystemConversions = false;  // the POSIX layer's own
+#endif
 
 constexpr char kNarrowSentinel = static_cast<char>(0xA5);
 constexpr char16_t kWideSentinel = 0xA5A5;
@@ -97,7 +105,13 @@ void CheckConversion(const Options& options, Out sentinel, Convert convert) {
 
   if (n > 1) {
     fuzz::GuardedBuffer<Out> small(n - 1, sentinel);
-    FUZZ_CHECK(convert(small.Data(), needed - 1, nullptr) == 0, "a buffer too small fails");
+    const int cut = convert(small.Data(), needed - 1, nullptr);
+    // Windows' UTF-8 decoder (as Wine has it) reports success when the buffer
+    // ends between the halves of a surrogate pair, with the high half last;
+    // the POSIX layer fails there, as for any other buffer too small.
+    const bool halfPair = kSystemConversions && sizeof(Out) == 2 && options.codePage == 65001 &&
+                          cut == needed - 1 && (small.Data()[n - 2] & 0xFC00) == 0xD800;
+    FUZZ_CHECK(cut == 0 || halfPair, "a buffer too small fails");
     FUZZ_CHECK(small.GuardsIntact(), "a buffer too small is not overrun");
   }
 }

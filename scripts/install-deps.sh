@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs, when they are missing.
 #   install-deps.sh native   compilers, CMake, Ninja, GoogleTest
-#   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit)
+#   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit), valgrind,
+#                            clang with libFuzzer and the sanitizer runtimes
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
 what="${1:-all}"
@@ -10,6 +11,8 @@ what="${1:-all}"
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686)
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
+  # scripts/fuzz.sh: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer.
+  packages+=(clang libclang-rt-14-dev llvm)
 fi
 
 # Locales the code-page tests run in (the system code page follows the locale).

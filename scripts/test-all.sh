@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native, native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the Windows build under Wine.
+# and UndefinedBehaviorSanitizer, the host tests under valgrind, every fuzz
+# target for a bounded time (scripts/fuzz.sh), and the Windows build under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -18,6 +19,16 @@ configure_and_test() {  # name, extra cmake arguments...
 configure_and_test native
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
+
+# The programs that load the module as a host does (label "host"), natively
+# under valgrind: any memory error or leak fails them.
+echo "==== valgrind (host tests of the native build)"
+ctest --test-dir build/native -L host -j "$jobs" --output-on-failure -T memcheck \
+  --overwrite MemoryCheckCommand="$(command -v valgrind)" \
+  --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1"
+
+# Every fuzz target for a bounded time; a finding fails the run.
+"$root/scripts/fuzz.sh"
 
 # A throw-away Wine prefix for this run; wineserver stays up between tests.
 export MEMID3V1_WINEPREFIX="$root/build/wineprefix"
