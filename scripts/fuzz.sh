@@ -8,13 +8,17 @@
 # belongs in fuzz/regressions/<target>/ once the fault is fixed.
 #
 #   fuzz.sh [seconds per target]    (default 45, or MEMID3V1_FUZZ_SECONDS)
+# The build goes to build/fuzz, or to MEMID3V1_FUZZ_BUILD when it is set.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds="${1:-${MEMID3V1_FUZZ_SECONDS:-45}}"
-build="$root/build/fuzz"
+build="${MEMID3V1_FUZZ_BUILD:-$root/build/fuzz}"
 runs="$build/runs"
 targets=(memory_to_tag tag_to_memory code_page profile resource settings_store)
+# Runs: every target in the C locale (code page 1252), and the block targets
+# once more in a Japanese locale, where code page 0 is the double-byte 932.
+run_list=("${targets[@]}" memory_to_tag@ja_JP.UTF-8 tag_to_memory@ja_JP.UTF-8)
 corpus_blocks="$root/../shared/corpus/blocks"
 
 echo "==== fuzz (${seconds} s per target)"
@@ -23,55 +27,61 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMEMID3V1_FUZZ=ON -DMEMID3V1_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target memid3v1_fuzzers
 
-# Each target's corpus: seeds, regressions, and blocks of the shared corpus
-# behind the target's header (the same prefixes as the replay tests use).
+# Each run's corpus: its target's seeds and regressions, and blocks of the
+# shared corpus behind the target's header (the prefixes of the replay tests).
 rm -rf "$runs"
-for t in "${targets[@]}"; do
-  mkdir -p "$runs/$t/corpus"
+[ -d "$corpus_blocks" ] || echo "no shared corpus at $corpus_blocks: seeds only"
+for run in "${run_list[@]}"; do
+  t="${run%@*}"
+  mkdir -p "$runs/$run/corpus"
   for dir in "fuzz/seeds/$t" "fuzz/regressions/$t"; do
-    [ -d "$dir" ] && cp "$dir"/* "$runs/$t/corpus/" 2>/dev/null || true
+    [ -d "$dir" ] && cp "$dir"/* "$runs/$run/corpus/" 2>/dev/null || true
   done
+  prefix=""
+  case "$t" in
+    memory_to_tag) prefix='\x00\x80' ;;
+    tag_to_memory) prefix='\x02\x80\x00' ;;
+  esac
+  if [ -n "$prefix" ] && [ -d "$corpus_blocks" ]; then
+    for f in "$corpus_blocks"/*; do
+      { printf "$prefix"; cat "$f"; } >"$runs/$run/corpus/corpus-$(basename "$f")"
+    done
+  fi
 done
-if [ -d "$corpus_blocks" ]; then
-  for f in "$corpus_blocks"/*; do
-    name="corpus-$(basename "$f")"
-    { printf '\x00\x80'; cat "$f"; } >"$runs/memory_to_tag/corpus/$name"
-    { printf '\x02\x80\x00'; cat "$f"; } >"$runs/tag_to_memory/corpus/$name"
-  done
-else
-  echo "no shared corpus at $corpus_blocks: seeds only"
-fi
 
 # All targets at once. libFuzzer's leak check is on; -timeout catches hangs.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 pids=()
-for t in "${targets[@]}"; do
-  (cd "$build/bin/fuzz" && LC_ALL=C exec "./${t}_fuzzer" -max_total_time="$seconds" -timeout=20 \
-      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$runs/$t/" "$runs/$t/corpus" \
-      >"$runs/$t.log" 2>&1) &
+for run in "${run_list[@]}"; do
+  t="${run%@*}"
+  locale=C
+  [ "$run" = "$t" ] || locale="${run#*@}"
+  (cd "$build/bin/fuzz" && LC_ALL="$locale" exec "./${t}_fuzzer" -max_total_time="$seconds" \
+      -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$runs/$run/" \
+      "$runs/$run/corpus" >"$runs/$run.log" 2>&1) &
   pids+=($!)
 done
 
 failed=()
-for i in "${!targets[@]}"; do
-  t="${targets[$i]}"
+for i in "${!run_list[@]}"; do
+  run="${run_list[$i]}"
   if wait "${pids[$i]}"; then
-    runs_made="$(sed -n 's/^stat::number_of_executed_units: *//p' "$runs/$t.log")"
-    printf '%-16s ok, %s runs\n' "$t" "${runs_made:-?}"
+    runs_made="$(sed -n 's/^stat::number_of_executed_units: *//p' "$runs/$run.log")"
+    printf '%-28s ok, %s runs\n' "$run" "${runs_made:-?}"
   else
-    failed+=("$t")
-    printf '%-16s FAILED\n' "$t"
+    failed+=("$run")
+    printf '%-28s FAILED\n' "$run"
   fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
-  for t in "${failed[@]}"; do
-    echo "---- $t: end of its log ($runs/$t.log)"
-    tail -n 60 "$runs/$t.log"
-    ls "$runs/$t"/crash-* "$runs/$t"/leak-* "$runs/$t"/timeout-* "$runs/$t"/oom-* 2>/dev/null || true
+  for run in "${failed[@]}"; do
+    echo "---- $run: end of its log ($runs/$run.log)"
+    tail -n 60 "$runs/$run.log"
+    ls "$runs/$run"/crash-* "$runs/$run"/leak-* "$runs/$run"/timeout-* "$runs/$run"/oom-* 2>/dev/null || true
   done
-  echo "fuzz: ${#failed[@]} target(s) found a fault: ${failed[*]}"
+  echo "fuzz: ${#failed[@]} run(s) found a fault: ${failed[*]}"
   exit 1
 fi
-echo "fuzz: all ${#targets[@]} targets ran ${seconds} s without a finding"
+echo "fuzz: all ${#run_list[@]} runs of ${#targets[@]} targets went ${seconds} s without a finding"
