@@ -27,8 +27,11 @@
 //    the same for the size query and the conversion;
 //  - QVBase gives exactly the conversion of the terminated text, without its
 //    terminator, or an empty text when the conversion fails: no unit lost.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "QVBase/QVBase.h"
@@ -60,6 +63,19 @@ struct Options {
   bool wantUsedDefault;
   size_t extra;
 };
+
+// With MEMID3V1_FUZZ_TRACE set, one line per conversion: code page, count
+// and units in hex, so that the POSIX layer's answers can be compared with
+// the system's (the Windows build under Wine) input by input.
+template <typename Out>
+void Trace(const Options& options, int count, const Out* units, size_t n) {
+  static const bool on = std::getenv("MEMID3V1_FUZZ_TRACE") != nullptr;
+  if (!on) return;
+  std::printf("cp %u %s%s -> %d:", static_cast<unsigned>(options.codePage),
+              sizeof(Out) == 1 ? "w2m" : "m2w", options.terminated ? " -1" : "", count);
+  for (size_t i = 0; i < n; ++i) std::printf(" %X", static_cast<unsigned>(static_cast<std::make_unsigned_t<Out>>(units[i])));
+  std::printf("\n");
+}
 
 // One conversion in either direction, as a function of the destination.
 template <typename Out, typename Convert>
@@ -93,6 +109,8 @@ void CheckConversion(const Options& options, Out sentinel, Convert convert) {
     const bool replaced = options.codePage == 65001 && sizeof(Out) == 2 && last == static_cast<Out>(0xFFFD);
     FUZZ_CHECK(last == 0 || replaced, "length -1 converts the terminator");
   }
+
+  Trace(options, needed, exact.Data(), n);
 
   const size_t larger = n + options.extra;
   fuzz::GuardedBuffer<Out> roomy(larger, sentinel);
