@@ -49,6 +49,24 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
 uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
                                int32_t defaultValue, const char16_t* fileName);
 
+// A mark of the content that the two functions above read from the file now,
+// for callers that keep what they derived from it: while calls give equal
+// marks, reads of the file give the same results. A new mark may come without
+// a change. fileName is a full path. Costs one check of the file, as a read
+// makes. Windows: the file's attributes, times and size, and a fresh mark at
+// every call while the last write is recent (within 2.1 s), as the platform's
+// own cache of profile files reads such a file again; POSIX: the mark of the
+// content in our cache of parsed files.
+struct ProfileFileMark {
+  uint64_t uParts[4] = {0, 0, 0, 0};
+};
+inline bool operator==(const ProfileFileMark& a, const ProfileFileMark& b) {
+  return a.uParts[0] == b.uParts[0] && a.uParts[1] == b.uParts[1] &&
+         a.uParts[2] == b.uParts[2] && a.uParts[3] == b.uParts[3];
+}
+inline bool operator!=(const ProfileFileMark& a, const ProfileFileMark& b) { return !(a == b); }
+ProfileFileMark GetProfileFileMark(const char16_t* fileName);
+
 // ---- Runtime library ---------------------------------------------------------
 
 // Compares two wide texts without regard to case, as the runtime library's

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +351,14 @@ TEST_F(ProfileConformanceTest, DeletedFileGivesTheDefaultAndReturns) {
   EXPECT_EQ(u"back", Read(path));
 }
 
+TEST_F(ProfileConformanceTest, CreatedAfterALookupFoundNoneIsSeen) {
+  const std::u16string path = MissingFile();
+  ASSERT_EQ(u"gone", Read(path));
+  ASSERT_EQ(u"gone", Read(path));
+  WriteFile("missing.ini", "[S]\r\nk=made\r\n");
+  EXPECT_EQ(u"made", Read(path));
+}
+
 TEST_F(ProfileConformanceTest, GrownFileIsSeen) {
   const std::u16string path = WriteFile("grow.ini", "[S]\r\nk=1\r\n");
   ASSERT_EQ(u"gone", Read(path, u"later"));
@@ -407,6 +417,67 @@ TEST_F(ProfileConformanceTest, ConcurrentReadersSeeWholeVersions) {
   EXPECT_EQ(0, bad.load());
   if (replaced == 100) {
     EXPECT_EQ(u"first", Read(path));  // the last round (99) wrote "first"
+  }
+}
+
+// ---- Marks of the content ------------------------------------------------------
+
+// A last write an hour ago: the platform treats a file written moments ago
+// as possibly changing still (a fresh mark at every call).
+void MakeOld(const std::filesystem::path& file) {
+  std::filesystem::last_write_time(
+      file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+TEST_F(ProfileConformanceTest, MarkStaysWhileTheFileIsUnchanged) {
+  const std::u16string path = WriteFile("mark.ini", "[S]\r\nk=same\r\n");
+  MakeOld(m_dir.Path() / "mark.ini");
+  const platform::ProfileFileMark first = platform::GetProfileFileMark(path.c_str());
+  ASSERT_EQ(u"same", Read(path));
+  EXPECT_TRUE(first == platform::GetProfileFileMark(path.c_str()));
+  EXPECT_TRUE(first == platform::GetProfileFileMark(path.c_str()));
+  // A missing file keeps its mark too.
+  const std::u16string missing = MissingFile();
+  const platform::ProfileFileMark none = platform::GetProfileFileMark(missing.c_str());
+  EXPECT_TRUE(none == platform::GetProfileFileMark(missing.c_str()));
+  EXPECT_TRUE(none != first);
+}
+
+TEST_F(ProfileConformanceTest, MarkChangesWithTheFile) {
+  struct Row {
+    const char* label;
+    bool fileAtStart;
+    std::function<void()> change;
+    std::u16string expected;
+  };
+  const Row rows[] = {
+      {"rewritten with the same size at once", true,
+       [this] { WriteFile("m.ini", "[S]\r\nk=bbbb\r\n"); }, u"bbbb"},
+      {"replaced by rename", true,
+       [this] {
+         WriteFile("fresh.ini", "[S]\r\nk=cccc\r\n");
+         std::filesystem::rename(m_dir.Path() / "fresh.ini", m_dir.Path() / "m.ini");
+       },
+       u"cccc"},
+      {"deleted", true,
+       [this] { std::filesystem::remove(m_dir.Path() / "m.ini"); },
+       u"gone"},
+      {"created after a lookup found none", false,
+       [this] { WriteFile("m.ini", "[S]\r\nk=dddd\r\n"); }, u"dddd"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::filesystem::remove(m_dir.Path() / "m.ini");
+    const std::u16string path = (m_dir.Path() / "m.ini").u16string();
+    if (row.fileAtStart) {
+      WriteFile("m.ini", "[S]\r\nk=aaaa\r\n");
+      MakeOld(m_dir.Path() / "m.ini");
+    }
+    ASSERT_EQ(row.fileAtStart ? u"aaaa" : u"gone", Read(path));
+    const platform::ProfileFileMark before = platform::GetProfileFileMark(path.c_str());
+    row.change();
+    EXPECT_TRUE(before != platform::GetProfileFileMark(path.c_str()));
+    EXPECT_EQ(row.expected, Read(path));
   }
 }
 

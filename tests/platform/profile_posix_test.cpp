@@ -112,13 +112,13 @@ TEST(ProfilePosixTest, LookupsInAnUnchangedFileParseItOnce) {
   EXPECT_EQ(1u, SharedProfileCache().ParseCount() - before);
 }
 
-// A file read well after its last change is only stat()ed at later calls,
-// and looking up a value then allocates nothing.
+// Without watching: a file read well after its last change is only stat()ed
+// at later calls, and looking up a value then allocates nothing.
 TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
   TempDir dir;
   const std::u16string path =
       dir.Write("a.ini", "[Main]\r\nalpha=1\r\nbeta=two\r\n[Other]\r\nx=y\r\n").u16string();
-  ProfileCache cache(/*settleNanoseconds=*/0);
+  ProfileCache cache(/*settleNanoseconds=*/0, ProfileCache::kCapacity, /*watchFiles=*/false);
   const auto lookUp = [](const ProfileData* data) -> const char16_t* {
     if (data == nullptr) return nullptr;
     const auto* section = data->FindSection(u"MAIN");
@@ -127,6 +127,7 @@ TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
   };
   ASSERT_NE(nullptr, cache.With(path.c_str(), lookUp));
   const uint64_t reads = cache.ReadCount();
+  const uint64_t stats = cache.StatCount();
   const uint64_t allocations = g_allocations.load();
   bool allFound = true;
   for (int i = 0; i < 100; ++i) {
@@ -137,15 +138,18 @@ TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
   EXPECT_TRUE(allFound);
   EXPECT_EQ(0u, allocated);
   EXPECT_EQ(reads, cache.ReadCount());
+  EXPECT_EQ(stats + 100, cache.StatCount());
   EXPECT_EQ(1u, cache.ParseCount());
 }
 
-// A file changed moments ago is read again at every call (its times may not
-// show the next change), but parsed again only when its bytes differ.
+// Without watching: a file changed moments ago is read again at every call
+// (its times may not show the next change), but parsed again only when its
+// bytes differ.
 TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
   TempDir dir;
   const std::u16string path = dir.Write("a.ini", "[S]\r\nk=v\r\n").u16string();
-  ProfileCache cache;  // the real settle time: the file is recent throughout
+  // The real settle time: the file is recent throughout.
+  ProfileCache cache(ProfileCache::kSettleNanoseconds, ProfileCache::kCapacity, false);
   const auto found = [](const ProfileData* data) { return data != nullptr; };
   ASSERT_TRUE(cache.With(path.c_str(), found));
   const uint64_t allocations = g_allocations.load();
@@ -161,7 +165,7 @@ TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
 TEST(ProfilePosixTest, MissingFileDropsItsParse) {
   TempDir dir;
   const std::u16string path = dir.Write("a.ini", "[S]\r\nk=v\r\n").u16string();
-  ProfileCache cache(0);
+  ProfileCache cache(0, ProfileCache::kCapacity, false);
   const auto found = [](const ProfileData* data) { return data != nullptr; };
   EXPECT_TRUE(cache.With(path.c_str(), found));
   std::filesystem::remove(dir.Path() / "a.ini");

@@ -191,4 +191,10 @@ uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
   return ParseInteger(text);
 }
 
+ProfileFileMark GetProfileFileMark(const char16_t* fileName) {
+  ProfileFileMark mark;
+  mark.uParts[0] = posix::SharedProfileCache().Mark(fileName);
+  return mark;
+}
+
 }  // namespace platform

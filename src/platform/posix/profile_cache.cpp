@@ -2,10 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/posix/utf.h"
 
@@ -62,10 +64,14 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
          SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-ProfileCache::ProfileCache(int64_t settleNanoseconds, size_t capacity)
-    : m_settleNanoseconds(settleNanoseconds), m_capacity(capacity < 1 ? 1 : capacity) {
+ProfileCache::ProfileCache(int64_t settleNanoseconds, size_t capacity, bool watchFiles)
+    : m_settleNanoseconds(settleNanoseconds),
+      m_capacity(capacity < 1 ? 1 : capacity),
+      m_bWatchFiles(watchFiles) {
   m_entries.reserve(m_capacity);
 }
+
+ProfileCache::~ProfileCache() = default;
 
 uint64_t ProfileCache::ReadCount() const {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -77,19 +83,38 @@ uint64_t ProfileCache::ParseCount() const {
   return m_parseCount;
 }
 
-const ProfileData* ProfileCache::Current(const char16_t* fileName) {
+uint64_t ProfileCache::StatCount() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_statCount;
+}
+
+uint64_t ProfileCache::Mark(const char16_t* fileName) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const Entry* entry = Current(fileName);
+  return entry != nullptr ? entry->generation : kNoFileMark;
+}
+
+ProfileCache::Entry* ProfileCache::Current(const char16_t* fileName) {
   if (fileName == nullptr) return nullptr;
-  const std::u16string_view name(fileName);
-  if (name.find(u'/') == std::u16string_view::npos) return nullptr;
+  // The name's length and whether it has a '/', in one pass.
+  size_t length = 0;
+  bool hasDirectory = false;
+  for (; fileName[length] != 0; ++length) hasDirectory = hasDirectory || fileName[length] == u'/';
+  if (!hasDirectory) return nullptr;
+  const std::u16string_view name(fileName, length);
+  LookForChanges();
   Entry& entry = EntryFor(name);
   entry.lastUse = ++m_useClock;
-  Refresh(entry);
-  return entry.present ? &entry.data : nullptr;
+  if (!entry.watched) Refresh(entry);
+  return &entry;
 }
 
 ProfileCache::Entry& ProfileCache::EntryFor(std::u16string_view name) {
   for (Entry& entry : m_entries) {
-    if (entry.name == name) return entry;
+    if (entry.name.size() == name.size() &&
+        std::memcmp(entry.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0) {
+      return entry;
+    }
   }
   Entry* slot;
   if (m_entries.size() < m_capacity) {
@@ -98,19 +123,95 @@ ProfileCache::Entry& ProfileCache::EntryFor(std::u16string_view name) {
     slot = &*std::min_element(m_entries.begin(), m_entries.end(),
                               [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
     Forget(*slot);
+    slot->watched = false;
+    slot->suspect = false;
+    slot->watchFailed = false;
+    std::vector<WatchStep> old;
+    old.swap(slot->watches);
+    ReleaseWatches(old);
   }
   slot->name.assign(name);
   slot->path = Utf16ToUtf8(slot->name.c_str());
+  slot->generation = ++m_generation;
   return *slot;
 }
 
+void ProfileCache::LookForChanges() {
+  switch (m_watch.LookForChanges(&ProfileCache::OnEvent, this)) {
+    case ChangeWatch::Look::kQuiet:
+    case ChangeWatch::Look::kSome:
+      break;
+    case ChangeWatch::Look::kAll:
+      for (Entry& entry : m_entries) {
+        entry.suspect = entry.suspect || entry.watched;
+        entry.watched = false;
+      }
+      break;
+    case ChangeWatch::Look::kOff:
+      // Not watching (or no longer): every entry is checked by stat.
+      for (Entry& entry : m_entries) entry.watched = false;
+      break;
+  }
+}
+
+void ProfileCache::OnEvent(void* context, int nWatch, std::string_view name) {
+  auto* cache = static_cast<ProfileCache*>(context);
+  for (Entry& entry : cache->m_entries) {
+    for (const WatchStep& step : entry.watches) {
+      if (step.nWatch == nWatch && (name.empty() || step.name == name)) {
+        entry.suspect = true;
+        entry.watched = false;
+        break;
+      }
+    }
+  }
+}
+
+bool ProfileCache::WatchInUse(int nWatch) const {
+  for (const Entry& entry : m_entries) {
+    for (const WatchStep& step : entry.watches) {
+      if (step.nWatch == nWatch) return true;
+    }
+  }
+  return false;
+}
+
+void ProfileCache::ReleaseWatches(std::vector<WatchStep>& watches) {
+  // Watches of the same inode share one descriptor: only the last user ends it.
+  for (const WatchStep& step : watches) {
+    if (!WatchInUse(step.nWatch)) m_watch.Remove(step.nWatch);
+  }
+  watches.clear();
+}
+
+void ProfileCache::SetWatches(Entry& entry) {
+  // The new watches are made before the old ones end, so that a directory
+  // that stays on the way keeps its watch (and its queued events).
+  std::vector<WatchStep> old;
+  old.swap(entry.watches);
+  entry.watched = m_watch.Watch(entry.path, entry.watches);
+  ReleaseWatches(old);
+  if (!entry.watched) {
+    std::vector<WatchStep> partial;
+    partial.swap(entry.watches);
+    ReleaseWatches(partial);
+    entry.watchFailed = true;
+  }
+}
+
 void ProfileCache::Refresh(Entry& entry) {
+  const bool suspect = entry.suspect;
+  entry.suspect = false;
+  // Watches first: a change after this point raises an event, whatever the
+  // checks below see.
+  if (m_bWatchFiles && !entry.watchFailed) SetWatches(entry);
+  ++m_statCount;
   struct stat st;
   if (::stat(entry.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Forget(entry);
     return;
   }
-  if (entry.present && entry.settled && SameStamp(entry.stamp, StampOf(st))) return;
+  if (!suspect && entry.present && entry.settled && SameStamp(entry.stamp, StampOf(st))) return;
   Load(entry);
 }
 
@@ -138,6 +239,9 @@ void ProfileCache::Load(Entry& entry) {
     entry.scratch.reserve(entry.bytes.capacity());
     entry.data.Parse(entry.bytes.data(), entry.bytes.size());
     ++m_parseCount;
+    entry.generation = ++m_generation;
+    // A path that could not be watched may be watchable now.
+    entry.watchFailed = false;
   }
   entry.present = true;
   entry.stamp = StampOf(after);
@@ -147,14 +251,63 @@ void ProfileCache::Load(Entry& entry) {
 }
 
 void ProfileCache::Forget(Entry& entry) {
+  if (entry.present) {
+    entry.generation = ++m_generation;
+    entry.watchFailed = false;
+  }
   entry.present = false;
   entry.settled = false;
   entry.bytes.clear();
   entry.data.Parse(nullptr, 0);
 }
 
+void ProfileCache::StopWatching() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_bWatchFiles = false;
+  m_watch.Stop();
+  for (Entry& entry : m_entries) {
+    entry.watched = false;
+    entry.watches.clear();
+  }
+}
+
+void ProfileCache::BeforeFork() { m_mutex.lock(); }
+
+void ProfileCache::AfterForkInParent() { m_mutex.unlock(); }
+
+void ProfileCache::AfterForkInChild() {
+  // The watch descriptors belong to the parent's inotify instance too.
+  m_watch.Abandon();
+  for (Entry& entry : m_entries) {
+    entry.watched = false;
+    entry.watches.clear();
+  }
+  m_mutex.unlock();
+}
+
+namespace {
+
+ProfileCache* g_pSharedCache = nullptr;
+
+void SharedBeforeFork() { g_pSharedCache->BeforeFork(); }
+void SharedAfterForkInParent() { g_pSharedCache->AfterForkInParent(); }
+void SharedAfterForkInChild() { g_pSharedCache->AfterForkInChild(); }
+
+// At unload (and at exit) the descriptors are closed; a call still made then
+// checks by stat.
+__attribute__((destructor)) void StopSharedWatching() {
+  if (g_pSharedCache != nullptr) g_pSharedCache->StopWatching();
+}
+
+}  // namespace
+
 ProfileCache& SharedProfileCache() {
-  static ProfileCache* const cache = new ProfileCache();
+  static ProfileCache* const cache = [] {
+    auto* made = new ProfileCache();
+    g_pSharedCache = made;
+    ::pthread_atfork(SharedBeforeFork, SharedAfterForkInParent, SharedAfterForkInChild);
+    return made;
+  }();
   return *cache;
 }
 
