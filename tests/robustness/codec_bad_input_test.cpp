@@ -223,6 +223,32 @@ TEST_F(BadInputTest, AttributeLengthsStayWithinTheField) {
   }
 }
 
+// ---- Text the code page cannot hold -------------------------------------------
+
+TEST_F(BadInputTest, LoneSurrogatesBecomeTheDefaultCharacter) {
+  struct Row {
+    const char* name;
+    std::u16string title;
+    std::string written;  // bytes 3 on
+  };
+  const Row rows[] = {
+      {"lone high surrogate", std::u16string(u"A\xD800" u"B"), std::string("A?B\0", 4)},
+      {"lone low surrogate first", std::u16string(u"\xDC00" u"A"), std::string("?A\0", 3)},
+      {"high surrogate last", std::u16string(u"AB\xDBFF"), std::string("AB?\0", 4)},
+  };
+  const FieldCode titleOnly[] = {ATTR_TITLE, FIELDS_END};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HostTag host({{ATTR_TITLE, row.title}});
+    CMemBlock* out = m_pObject->TagToMemory(nullptr, &host.tag, titleOnly);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->nSize, kBlock);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out->pData) + 3, row.written.size()),
+              row.written);
+    m_pObject->ReleaseMemory(out);
+  }
+}
+
 // ---- Null pointers where the contract allows them ---------------------------
 
 TEST_F(BadInputTest, NullPointersGiveEmptyResults) {
