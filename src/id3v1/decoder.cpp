@@ -18,51 +18,75 @@ namespace {
 // The block's texts as wide text, each at most its field's width and
 // terminated, with the bytes the track and the genre come from.
 struct FieldRecord {
-  char16_t texts[kFieldCount][kWidestText + 1] = {};
+  char16_t texts[kFieldCount][kWidestText + 1];
+  size_t lengths[kFieldCount];
   uint8_t trackMarker = 0;
   uint8_t track = 0;
   uint8_t genre = 0;
 };
 
-void ConvertText(const uint8_t* block, const FieldLayout& field, char16_t* out) {
+// Converts the field's text into out (terminated) and returns its units.
+size_t ConvertText(const uint8_t* block, const FieldLayout& field, char16_t* out) {
   // The field's text ends at its first zero byte or at the field's end.
-  char narrow[kWidestText + 1] = {};
   const void* end = std::memchr(block + field.offset, 0, field.width);
   const size_t length =
       end != nullptr ? static_cast<const uint8_t*>(end) - (block + field.offset) : field.width;
+  out[0] = 0;
+  // An empty text converts to an empty text in every code page.
+  if (length == 0) return 0;
+  char narrow[kWidestText + 1];
   std::memcpy(narrow, block + field.offset, length);
+  narrow[length] = 0;
   const std::u16string wide = mfConvertMBCSToT(narrow, 0);
   const size_t kept = wide_text::BoundedLength(wide.c_str(), field.width);
   std::memcpy(out, wide.data(), kept * sizeof(char16_t));
+  out[kept] = 0;
+  return kept;
 }
 
 void FillRecord(const uint8_t* block, FieldRecord& record) {
   for (size_t i = 0; i < kFieldCount; ++i) {
-    if (kFields[i].kind == FieldKind::kText) ConvertText(block, kFields[i], record.texts[i]);
+    record.lengths[i] = 0;
+    if (kFields[i].kind == FieldKind::kText) {
+      record.lengths[i] = ConvertText(block, kFields[i], record.texts[i]);
+    }
   }
   record.trackMarker = block[kTrackMarkerOffset];
   record.track = block[kTrackOffset];
   record.genre = block[kGenreOffset];
 }
 
+// Stores a terminated text of length units, as SetString stores it.
+void StoreText(TagAttribute& attribute, const char16_t* text, size_t length) {
+  attribute.SetBytes(static_cast<int32_t>((length + 1) * sizeof(char16_t)), text);
+}
+
 void DecodeField(CTag& tag, const FieldRecord& record, const FieldLayout& field) {
   TagAttribute* attribute = tag.GetAttribute(field.id);
   switch (field.kind) {
     case FieldKind::kText: {
-      const char16_t* text = record.texts[FieldIndex(field)];
-      if (text[0] != 0) attribute->SetString(text);
+      const size_t index = FieldIndex(field);
+      if (record.lengths[index] != 0) StoreText(*attribute, record.texts[index], record.lengths[index]);
       break;
     }
     case FieldKind::kTrack: {
       if (record.trackMarker != 0) break;
-      char16_t digits[4] = {};
-      const std::string decimal = std::to_string(record.track);
-      std::copy(decimal.begin(), decimal.end(), digits);
-      attribute->SetString(digits);
+      // The byte as unsigned decimal: one to three digits.
+      char16_t digits[4];
+      size_t n = 0;
+      const unsigned track = record.track;
+      if (track >= 100) digits[n++] = static_cast<char16_t>(u'0' + track / 100);
+      if (track >= 10) digits[n++] = static_cast<char16_t>(u'0' + track / 10 % 10);
+      digits[n++] = static_cast<char16_t>(u'0' + track % 10);
+      digits[n] = 0;
+      StoreText(*attribute, digits, n);
       break;
     }
     case FieldKind::kGenre: {
-      char16_t name[kGenreNameCapacity] = {};
+      // The lookup terminates the name it writes, or writes nothing, so an
+      // empty buffer is all it needs.
+      char16_t name[kGenreNameCapacity];
+      name[0] = 0;
       GenreNumberToName(record.genre, name);
       const size_t length = wide_text::BoundedLength(name, kGenreNameCapacity - 1);
       name[length] = 0;

@@ -25,28 +25,51 @@ const TagAttribute* PresentAttribute(CTag& tag, TagAttributeId id) {
   return attribute != nullptr && attribute->pData != nullptr ? attribute : nullptr;
 }
 
-std::u16string TerminatedText(const TagAttribute& attribute) {
-  const AttributeText text = TextOf(attribute);
-  std::u16string copy(text.nUnits, u'\0');
-  std::memcpy(&copy[0], text.pUnits, text.nUnits * sizeof(char16_t));
-  return copy;
-}
+// An attribute's text, terminated and aligned for the conversions: in a
+// buffer of its own when it is short, as most are, else in a string.
+class TextCopy {
+ public:
+  explicit TextCopy(const TagAttribute& attribute) {
+    const AttributeText text = TextOf(attribute);
+    m_nUnits = text.nUnits;
+    char16_t* to = m_units;
+    if (m_nUnits >= kInlineUnits) {
+      m_spill.resize(m_nUnits);
+      to = &m_spill[0];
+    }
+    std::memcpy(to, text.pUnits, m_nUnits * sizeof(char16_t));
+    to[m_nUnits] = 0;
+    m_pText = to;
+  }
+  TextCopy(const TextCopy&) = delete;
+  TextCopy& operator=(const TextCopy&) = delete;
+
+  const char16_t* Text() const { return m_pText; }
+  size_t Units() const { return m_nUnits; }
+
+ private:
+  static constexpr size_t kInlineUnits = 128;
+  char16_t m_units[kInlineUnits];
+  std::u16string m_spill;
+  const char16_t* m_pText;
+  size_t m_nUnits;
+};
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Bytes of the longest start of the narrow text that holds whole characters
 // only and has at most limit bytes.
-size_t WholeCharactersWithin(const std::u16string& wide, size_t limit) {
+size_t WholeCharactersWithin(const char16_t* wide, size_t units, size_t limit) {
   size_t bytes = 0;
-  for (size_t i = 0; i < wide.size();) {
-    const size_t units =
-        IsHighSurrogate(wide[i]) && i + 1 < wide.size() && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
-    const std::u16string character = wide.substr(i, units);
-    const size_t length = mfConvertTToMBCS(character.c_str(), 0).size();
+  for (size_t i = 0; i < units;) {
+    const size_t n =
+        IsHighSurrogate(wide[i]) && i + 1 < units && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
+    const char16_t character[3] = {wide[i], n == 2 ? wide[i + 1] : u'\0', u'\0'};
+    const size_t length = mfConvertTToMBCS(character, 0).size();
     if (bytes + length > limit) break;
     bytes += length;
-    i += units;
+    i += n;
   }
   return bytes;
 }
@@ -57,15 +80,17 @@ size_t WholeCharactersWithin(const std::u16string& wide, size_t limit) {
 // in room, and to all of room if they do not; a cut never falls inside a
 // character. Returns the count and, through textBytes, how many of the text's
 // bytes go into it (zero bytes fill the rest).
-size_t FieldCount(const FieldLayout& field, int32_t nLength, const std::u16string& wide,
+size_t FieldCount(const FieldLayout& field, int32_t nLength, const TextCopy& wide,
                   const std::string& narrow, size_t room, size_t* textBytes) {
   const int64_t length = std::max<int64_t>(nLength, 0);
   const int64_t fromLength = field.rule == CountRule::kHalfLength ? length / 2 : length;
   size_t count = static_cast<size_t>(std::min<int64_t>(fromLength, static_cast<int64_t>(room)));
-  const bool multiByte = narrow.size() > wide.size();
+  const bool multiByte = narrow.size() > wide.Units();
   if (multiByte) count = narrow.size() + 1 <= room ? std::max(count, narrow.size() + 1) : room;
   *textBytes = std::min(count, narrow.size());
-  if (multiByte && *textBytes < narrow.size()) *textBytes = WholeCharactersWithin(wide, count);
+  if (multiByte && *textBytes < narrow.size()) {
+    *textBytes = WholeCharactersWithin(wide.Text(), wide.Units(), count);
+  }
   return count;
 }
 
@@ -98,15 +123,15 @@ class Encoder {
       at[0] = 0;
       return;
     }
-    const std::u16string wide = TerminatedText(*attribute);
-    if (field.id == ATTR_YEAR && wide_text::LeadingInteger(wide.c_str(), wide.size()) < 1) {
+    const TextCopy wide(*attribute);
+    if (field.id == ATTR_YEAR && wide_text::LeadingInteger(wide.Text(), wide.Units()) < 1) {
       at[0] = 0;
       return;
     }
     // The comment leaves bytes 125 and 126 to a track number they hold.
     const size_t room =
         field.id == ATTR_COMMENT && m_bTrackInBlock ? kCommentRoomBesideTrack : field.width;
-    const std::string narrow = mfConvertTToMBCS(wide.c_str(), 0);
+    const std::string narrow = mfConvertTToMBCS(wide.Text(), 0);
     size_t textBytes = 0;
     const size_t count = FieldCount(field, attribute->nLength, wide, narrow, room, &textBytes);
     WriteCounted(at, narrow, textBytes, count);
@@ -120,16 +145,17 @@ class Encoder {
       m_bTrackInBlock = false;
       return;
     }
-    const std::u16string wide = TerminatedText(*attribute);
+    const TextCopy wide(*attribute);
     m_pBuffer[kTrackOffset] =
-        static_cast<uint8_t>(wide_text::LeadingInteger(wide.c_str(), wide.size()) & 0xFF);
+        static_cast<uint8_t>(wide_text::LeadingInteger(wide.Text(), wide.Units()) & 0xFF);
     m_bTrackInBlock = true;
   }
 
   void EncodeGenre() {
     int32_t number = kDefaultGenre;
     if (const TagAttribute* attribute = PresentAttribute(m_tag, ATTR_GENRE)) {
-      GenreNameToNumber(TerminatedText(*attribute).c_str(), &number);
+      const TextCopy name(*attribute);
+      GenreNameToNumber(name.Text(), &number);
     }
     m_pBuffer[kGenreOffset] = static_cast<uint8_t>(number & 0xFF);
   }

@@ -1,7 +1,11 @@
 #include "id3v1/genre_table.h"
 
+#include <cstring>
+#include <mutex>
 #include <string>
 
+#include "id3v1/genre_index.h"
+#include "id3v1/genre_keys.h"
 #include "platform/platform.h"
 
 namespace id3v1 {
@@ -9,54 +13,32 @@ namespace id3v1 {
 namespace {
 
 constexpr char16_t kGenreFileName[] = u"DbParams.ini";
-constexpr char16_t kGenreSection[] = u"Genre";
-constexpr char16_t kCountKey[] = u"count";
 constexpr char16_t kFallbackName[] = u"Other";
 constexpr int32_t kDefaultNumber = 12;
 
 // Capacities in units, terminator included.
 constexpr uint32_t kExecutablePathCapacity = 260;
 constexpr size_t kGenreFilePathCapacity = 1024;
-constexpr size_t kKeyCapacity = 32;
-constexpr uint32_t kValueCapacity = 1024;
+constexpr size_t kWorkingCopyCapacity = 1024;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The genre file's full path: the executable's directory, up to and including
-// its last separator, then the file name. False when there is no directory.
-bool LocateGenreFile(char16_t (&path)[kGenreFilePathCapacity]) {
-  char16_t executable[kExecutablePathCapacity] = {};
-  uint32_t length = platform::GetModuleFileNameW(nullptr, executable, kExecutablePathCapacity);
-  if (length == 0) return false;
+// its last separator, then the file name. Returns its units, 0 when there is
+// no directory.
+size_t LocateGenreFile(char16_t (&path)[kGenreFilePathCapacity]) {
+  uint32_t length = platform::GetModuleFileNameW(nullptr, path, kExecutablePathCapacity);
+  if (length == 0) return 0;
   if (length >= kExecutablePathCapacity) length = kExecutablePathCapacity - 1;  // cut path
   size_t directory = length;
-  while (directory > 0 && !platform::IsPathSeparator(executable[directory - 1])) --directory;
-  if (directory == 0) return false;
+  while (directory > 0 && !platform::IsPathSeparator(path[directory - 1])) --directory;
+  if (directory == 0) return 0;
   // At most 259 units of directory and 12 of file name: always fits.
-  static_assert(kExecutablePathCapacity - 1 + sizeof kGenreFileName / sizeof(char16_t) <=
-                kGenreFilePathCapacity);
-  size_t out = 0;
-  for (size_t i = 0; i < directory; ++i) path[out++] = executable[i];
-  for (const char16_t* p = kGenreFileName; *p != 0; ++p) path[out++] = *p;
-  path[out] = 0;
-  return true;
-}
-
-// The number as decimal text, as _itow with radix 10 writes it.
-void FormatKey(int32_t number, char16_t (&key)[kKeyCapacity]) {
-  char16_t digits[kKeyCapacity];
-  size_t n = 0;
-  // Work on the magnitude as unsigned, so that INT32_MIN needs no special case.
-  uint32_t magnitude = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  size_t out = 0;
-  if (number < 0) key[out++] = u'-';
-  while (n > 0) key[out++] = digits[--n];
-  key[out] = 0;
+  constexpr size_t kNameUnits = sizeof kGenreFileName / sizeof(char16_t);  // terminator included
+  static_assert(kExecutablePathCapacity - 1 + kNameUnits <= kGenreFilePathCapacity);
+  std::memcpy(path + directory, kGenreFileName, sizeof kGenreFileName);
+  return directory + kNameUnits - 1;
 }
 
 uint32_t ReadGenreKey(const char16_t* path, const char16_t* key,
@@ -78,12 +60,26 @@ void RemoveSpaces(char16_t* text) {
 void GenreNumberToName(int32_t number, char16_t* name) {
   if (name == nullptr) return;
   char16_t path[kGenreFilePathCapacity];
-  if (!LocateGenreFile(path)) return;
+  const size_t pathLength = LocateGenreFile(path);
+  if (pathLength == 0) return;
 
-  char16_t key[kKeyCapacity];
-  FormatKey(number, key);
-  char16_t value[kValueCapacity];
-  const uint32_t length = ReadGenreKey(path, key, value);
+  // Numbers a block can hold come from the values kept since the file's
+  // last change (one check of the file); others are read at once.
+  uint32_t length;
+  char16_t read[kValueCapacity];
+  const char16_t* value = read;
+  std::unique_lock<std::mutex> lock;
+  if (number >= 0 && number <= 255) {
+    const platform::ProfileFileMark mark = platform::GetProfileFileMark(path);
+    CGenreCache& cache = SharedGenreCache();
+    lock = std::unique_lock<std::mutex>(cache.mutex);
+    cache.names.Refresh(path, pathLength, mark);
+    value = cache.names.Find(number, path, &length);
+  } else {
+    char16_t key[kKeyCapacity];
+    FormatKey(number, key);
+    length = ReadGenreKey(path, key, read);
+  }
   if (length == 0) {
     for (size_t i = 0; i < sizeof kFallbackName / sizeof(char16_t); ++i) name[i] = kFallbackName[i];
     return;
@@ -103,30 +99,35 @@ void GenreNameToNumber(const char16_t* name, int32_t* number) {
   if (name == nullptr || number == nullptr) return;
   *number = kDefaultNumber;
   char16_t path[kGenreFilePathCapacity];
-  if (!LocateGenreFile(path)) return;
+  const size_t pathLength = LocateGenreFile(path);
+  if (pathLength == 0) return;
 
-  // The whole name, however long, without its spaces.
-  std::u16string wanted(name);
-  RemoveSpaces(wanted.data());
-  wanted.resize(std::char_traits<char16_t>::length(wanted.c_str()));
-
-  const int32_t count = static_cast<int32_t>(
-      platform::GetPrivateProfileIntW(kGenreSection, kCountKey, 0, path));
-  if (count <= 0) return;
-
-  // Keys 0 to count, lowest first; a 64-bit counter so that a count of
-  // INT32_MAX ends the loop instead of overflowing it.
-  char16_t key[kKeyCapacity];
-  char16_t value[kValueCapacity];
-  for (int64_t k = 0; k <= count; ++k) {
-    FormatKey(static_cast<int32_t>(k), key);
-    if (ReadGenreKey(path, key, value) == 0) continue;
-    RemoveSpaces(value);
-    if (platform::CompareNoCase(value, wanted.c_str()) == 0) {
-      *number = static_cast<int32_t>(k);
-      return;
-    }
+  // The whole name, however long, without its spaces: in the working copy
+  // when it fits, else in a string of its own.
+  size_t length = 0;
+  while (name[length] != 0) ++length;
+  char16_t copy[kWorkingCopyCapacity];
+  std::u16string longCopy;
+  char16_t* wanted = copy;
+  if (length >= kWorkingCopyCapacity) {
+    longCopy.resize(length);
+    wanted = longCopy.data();
   }
+  size_t kept = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] != u' ') wanted[kept++] = name[i];
+  }
+  wanted[kept] = 0;
+
+  // One check of the file, then the index of its names: it is built again
+  // only when the file has changed, and gives what a read of each key 0 to
+  // "count" in turn, the first equal value winning, would give.
+  const platform::ProfileFileMark mark = platform::GetProfileFileMark(path);
+  CGenreCache& cache = SharedGenreCache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.index.Refresh(path, pathLength, mark);
+  const int64_t key = cache.index.Find(wanted, kept);
+  if (key >= 0) *number = static_cast<int32_t>(key);
 }
 
 }  // namespace id3v1

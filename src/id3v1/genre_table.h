@@ -1,6 +1,8 @@
 // The host's genre list: genre numbers to names and back, read from the
 // profile file "DbParams.ini" (section "Genre") beside the host's executable.
-// The file is consulted at every lookup, so a change takes effect at the next.
+// Every lookup checks the file once (platform::GetProfileFileMark), so a
+// change takes effect at the next lookup; what was read from it is kept only
+// while the file's mark stays the same.
 #pragma once
 
 #include <cstddef>

@@ -334,6 +334,49 @@ TEST_F(GenreTableTest, FileChangedBetweenLookups) {
   EXPECT_EQ(u"Other", NameOf(1));
 }
 
+TEST_F(GenreTableTest, FileReplacedByRenameIsSeenByBothLookups) {
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n2=Bbbb\r\n");
+  ASSERT_EQ(1, NumberOf(u"Aaaa"));
+  ASSERT_EQ(u"Aaaa", NameOf(1));
+  const std::filesystem::path fresh = GenreFilePath().parent_path() / "DbParams.new";
+  std::ofstream(fresh, std::ios::binary) << "[Genre]\r\ncount=2\r\n1=Cccc\r\n2=Aaaa\r\n";
+  std::filesystem::rename(fresh, GenreFilePath());
+  EXPECT_EQ(2, NumberOf(u"Aaaa"));
+  EXPECT_EQ(1, NumberOf(u"Cccc"));
+  EXPECT_EQ(u"Cccc", NameOf(1));
+}
+
+TEST_F(GenreTableTest, FileCreatedAfterALookupFoundNone) {
+  RemoveGenreFile();
+  ASSERT_EQ(12, NumberOf(u"Aaaa"));
+  ASSERT_EQ(u"Other", NameOf(1));
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n");
+  EXPECT_EQ(1, NumberOf(u"Aaaa"));
+  EXPECT_EQ(u"Aaaa", NameOf(1));
+}
+
+TEST_F(GenreTableTest, FileDeletedAfterALookup) {
+  WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n");
+  ASSERT_EQ(1, NumberOf(u"Aaaa"));
+  ASSERT_EQ(u"Aaaa", NameOf(1));
+  RemoveGenreFile();
+  EXPECT_EQ(12, NumberOf(u"Aaaa"));
+  EXPECT_EQ(u"Other", NameOf(1));
+}
+
+TEST_F(GenreTableTest, LargestCountListsTheKeysInsteadOfProbingThem) {
+  // A read per number up to INT32_MAX would never end; the keys the file
+  // has are found instead, up to the largest number that count allows.
+  WriteGenreFile(
+      "[Genre]\r\ncount=2147483647\r\n0=Zero\r\n5=Five\r\n2147483647=Largest\r\n"
+      "2147483648=Beyond\r\n+7=Signed\r\n");
+  EXPECT_EQ(0, NumberOf(u"Zero"));
+  EXPECT_EQ(5, NumberOf(u"five"));
+  EXPECT_EQ(2147483647, NumberOf(u"Largest"));
+  EXPECT_EQ(12, NumberOf(u"Beyond"));
+  EXPECT_EQ(12, NumberOf(u"Signed"));
+}
+
 TEST_F(GenreTableTest, NameLongerThanTheWorkingCopy) {
   // The name is compared whole: 1100 spaces before a genre still match it...
   const std::u16string spacedBlues = std::u16string(1100, u' ') + u"Blues";
@@ -365,6 +408,76 @@ TEST_F(GenreTableTest, BothWaysRoundTrip) {
     SCOPED_TRACE(number);
     const std::u16string name = NameOf(number);
     EXPECT_EQ(number, NumberOf(name.c_str()));
+  }
+}
+
+// ---- The name lookup against a read of every key in turn -----------------------
+
+// The lookup as a read of each key 0 to count, lowest first: the result the
+// name lookup must give, whatever it keeps between calls.
+int32_t ProbeEveryKey(const std::u16string& path, const std::u16string& name) {
+  std::u16string wanted = name;
+  RemoveSpaces(wanted.data());
+  wanted.resize(std::char_traits<char16_t>::length(wanted.c_str()));
+  const int32_t count =
+      static_cast<int32_t>(platform::GetPrivateProfileIntW(u"Genre", u"count", 0, path.c_str()));
+  if (count <= 0) return 12;
+  for (int64_t k = 0; k <= count; ++k) {
+    const std::string digits = std::to_string(k);
+    const std::u16string key(digits.begin(), digits.end());
+    char16_t value[1024];
+    if (platform::GetPrivateProfileStringW(u"Genre", key.c_str(), u"", value, 1024,
+                                           path.c_str()) == 0) {
+      continue;
+    }
+    RemoveSpaces(value);
+    if (platform::CompareNoCase(value, wanted.c_str()) == 0) return static_cast<int32_t>(k);
+  }
+  return 12;
+}
+
+TEST_F(GenreTableTest, NameLookupAgreesWithAReadOfEveryKey) {
+  // Names that differ in case, spaces, letters that some locales pair with
+  // ASCII ones, and keys the probe skips or finds twice.
+  const std::u16string names[] = {
+      u"Rock",   u"ROCK",     u"r o c k",   u"Hard Rock", u"HardRock", u"Ska",     u"SKA",
+      u"\u017Fka", u"Kelvin", u"\u212Aelvin", u"Indie",   u"\u0130ndie", u"\u0131ndie", u"Caf\u00e9",
+      u"CAF\u00c9", u"Caf\u00c9", u"",        u"  ",        u"Jazz+Funk", u"J-Pop",   u"\"Q\"",
+      u"Q",      u"Tab\tName", u"Last",      u"x",         u"X",        u"Polka"};
+  const size_t nameCount = sizeof names / sizeof names[0];
+  uint32_t seed = 2024;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int file = 0; file < 8; ++file) {
+    SCOPED_TRACE("file " + std::to_string(file));
+    const int count = 5 + static_cast<int>(next(30));
+    std::u16string text = u"[Genre]\r\n";
+    if (file % 4 != 3) text += u"count=" + std::u16string(1, u'0' + count / 10) +
+                                  std::u16string(1, u'0' + count % 10) + u"\r\n";
+    for (int line = 0; line < 40; ++line) {
+      const uint32_t kind = next(10);
+      const int k = static_cast<int>(next(static_cast<uint32_t>(count + 6)));
+      const std::string digits = std::to_string(k);
+      std::u16string key(digits.begin(), digits.end());
+      if (kind == 0) key = u"0" + key;   // leading zero: never probed
+      if (kind == 1) key = u"-" + key;   // negative: never probed
+      const std::u16string& value = names[next(static_cast<uint32_t>(nameCount))];
+      if (kind == 2) {
+        text += key + u"\r\n";  // no '=': no value
+      } else {
+        text += u"  " + key + u" = " + value + u"\r\n";
+      }
+    }
+    text += u"[Genre]\r\n1=Second Section\r\n";
+    WriteGenreFile(Utf8File(text));
+    const std::u16string path = GenreFilePath().u16string();
+    for (const std::u16string& name : names) {
+      SCOPED_TRACE(std::string(name.begin(), name.end()));
+      EXPECT_EQ(ProbeEveryKey(path, name), NumberOf(name.c_str()));
+    }
+    EXPECT_EQ(12, NumberOf(u"Second Section"));
   }
 }
 

@@ -1,0 +1,86 @@
+// The genre names of the genre file by name, so that a name lookup reads the
+// file once per change instead of once per key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace id3v1 {
+
+// The keys 0 to "count" of section "Genre" that have a value, each value
+// without its spaces, found by name as platform::CompareNoCase compares.
+// Built from the file with the platform's profile reads, exactly as a probe
+// of every key would read them; rebuilt when the file's mark changes.
+class CGenreIndex {
+ public:
+  // Builds the index again unless it was built from this file (path of
+  // pathLength units) at this mark. Memory exhaustion propagates and leaves
+  // the index to be built anew.
+  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileFileMark& mark);
+
+  // The lowest key whose value without spaces equals wanted (terminated,
+  // length units, without spaces), or -1 when no key's value does.
+  int64_t Find(const char16_t* wanted, size_t length) const;
+
+  // Hash of a text as any case-insensitive compare of units sees it: equal
+  // texts in such a compare always have equal hashes (see the .cpp).
+  static uint64_t FoldedHash(const char16_t* text, size_t length);
+
+ private:
+  struct Entry {
+    uint64_t hash;
+    int32_t key;
+    uint32_t offset;  // of the value in m_values
+    uint32_t length;
+  };
+
+  void Build(const char16_t* path);
+  void Add(int32_t key, const char16_t* value, size_t length);
+  void MakeSlots();
+
+  bool m_bValid = false;
+  std::u16string m_path;
+  platform::ProfileFileMark m_mark;
+  std::vector<Entry> m_entries;   // in key order
+  std::vector<uint32_t> m_slots;  // open addressing: entry index + 1, 0 = free
+  std::u16string m_values;        // the values without spaces, each terminated
+};
+
+// The values of the keys 0 to 255 (the numbers a block holds), read as the
+// number lookup reads them, each when first asked for; all forgotten when the
+// file's mark changes, so that a change costs one read per number asked for.
+class CGenreNames {
+ public:
+  // Forgets every value unless they were read from this file (path of
+  // pathLength units) at this mark.
+  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileFileMark& mark);
+  // The value of key number (0 to 255), as read through the profile reader,
+  // and its length (0 when the read gave nothing).
+  const char16_t* Find(int32_t number, const char16_t* path, uint32_t* length);
+
+ private:
+  static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+
+  std::u16string m_path;
+  platform::ProfileFileMark m_mark;
+  bool m_bValid = false;
+  uint32_t m_offsets[256];  // of each value in m_values, or kUnknown
+  uint32_t m_lengths[256];
+  std::u16string m_values;
+};
+
+// What the genre lookups share, under one lock; made on first use, never
+// destroyed.
+struct CGenreCache {
+  std::mutex mutex;
+  CGenreIndex index;
+  CGenreNames names;
+};
+CGenreCache& SharedGenreCache();
+
+}  // namespace id3v1
