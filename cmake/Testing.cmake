@@ -39,8 +39,16 @@ function(memid3v1_test_in_own_folder target folder)
     add_dependencies(${target} ${module})
   endforeach()
   if(files)
-    add_custom_command(TARGET ${target} POST_BUILD
+    # A target of its own that runs at every build: the program is not
+    # relinked when only a module it loads changes, so copies made after
+    # linking it would go stale.
+    add_custom_target(${target}_folder ALL
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${dir})
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${dir}
+      VERBATIM)
+    foreach(module ${F_MODULES})
+      add_dependencies(${target}_folder ${module})
+    endforeach()
+    add_dependencies(${target} ${target}_folder)
   endif()
 endfunction()
