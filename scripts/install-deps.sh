@@ -3,6 +3,7 @@
 #   install-deps.sh native   compilers, CMake, Ninja, GoogleTest
 #   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit), valgrind,
 #                            clang with libFuzzer and the sanitizer runtimes
+#   install-deps.sh bench    native + what the benchmarks use and compare with
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
 what="${1:-all}"
@@ -13,6 +14,11 @@ if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
   # scripts/fuzz.sh: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer.
   packages+=(clang libclang-rt-14-dev llvm)
+fi
+if [ "$what" = bench ]; then
+  # scripts/bench.sh: Google Benchmark and TagLib; bench/cli_many_files.sh:
+  # hyperfine, GNU time, and mp3info and id3tool to compare with.
+  packages+=(libbenchmark-dev libtag1-dev pkg-config hyperfine time mp3info id3tool)
 fi
 
 # Locales the code-page tests run in (the system code page follows the locale).
