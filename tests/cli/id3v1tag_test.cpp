@@ -468,6 +468,77 @@ TEST_F(ToolTest, ManyFilesWithoutTerminalGiveNoProgressLine) {
   EXPECT_EQ(lines[119]["tag"]["track"], 119);
 }
 
+// Enough files for the reads to run ahead on other threads: every line comes
+// in the order of the files, good and bad ones mixed, in both output forms.
+TEST_F(ToolTest, ManyFilesAreShownInTheirOrder) {
+  fs::create_directories(Path("folder"));
+  Args names;
+  std::vector<std::string> expected;  // the title, or the message on stderr
+  for (int i = 0; i < 700; ++i) {
+    const std::string name = "lot/" + std::to_string(i) + ".mp3";
+    if (i % 97 == 5) {
+      names.push_back("missing" + std::to_string(i) + ".mp3");
+      expected.push_back("id3v1tag: " + names.back() + ": no such file\n");
+    } else if (i % 97 == 50) {
+      names.push_back("folder");
+      expected.push_back("id3v1tag: folder: is a directory (use -r to go into it)\n");
+    } else if (i % 89 == 7) {
+      Write(name, Frames(1));
+      names.push_back(name);
+      expected.push_back("");  // no tag
+    } else {
+      Write(name, Frames(1) + Block({"Title " + std::to_string(i), "", "", "", "", i % 256, 12}));
+      names.push_back(name);
+      expected.push_back("Title " + std::to_string(i));
+    }
+  }
+  Args args = {"--json", "--fields=title"};
+  args.insert(args.end(), names.begin(), names.end());
+  const ProcessResult json = Run(args);
+  EXPECT_EQ(json.nExitCode, 1);
+  const std::vector<nlohmann::json> lines = JsonLines(json.out);
+  ASSERT_EQ(lines.size(), names.size());
+  std::string errors;
+  size_t failed = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(lines[i]["file"], names[i]);
+    if (expected[i].rfind("id3v1tag: ", 0) == 0) {
+      errors += expected[i];
+      ++failed;
+      EXPECT_TRUE(lines[i].contains("error"));
+    } else if (expected[i].empty()) {
+      EXPECT_TRUE(lines[i]["tag"].is_null());
+    } else {
+      EXPECT_EQ(lines[i]["tag"]["title"], expected[i]);
+    }
+  }
+  // The messages in file order too, then the summary.
+  EXPECT_EQ(json.err, errors + "id3v1tag: " + std::to_string(names.size() - failed) +
+                          " read, 0 changed, " + std::to_string(failed) + " failed\n");
+
+  // The same files as text, and through -r (one folder walked, in name order).
+  Args text = {"--fields=title"};
+  text.insert(text.end(), names.begin(), names.end());
+  const ProcessResult shown = Run(text);
+  size_t at = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (expected[i].rfind("id3v1tag: ", 0) == 0) continue;
+    const std::string block = names[i] + (expected[i].empty() ? ": no ID3v1 tag\n"
+                                                              : "\n  title: " + expected[i] + "\n");
+    const size_t found = shown.out.find(block, at);
+    ASSERT_NE(found, std::string::npos) << names[i];
+    at = found + block.size();
+  }
+  const ProcessResult walked = Run({"--json", "--fields=title", "-r", "lot"});
+  const std::vector<nlohmann::json> walkedLines = JsonLines(walked.out);
+  EXPECT_EQ(walked.nExitCode, 0) << walked.err;
+  ASSERT_GT(walkedLines.size(), 600u);
+  for (size_t i = 1; i < walkedLines.size(); ++i) {
+    EXPECT_LT(walkedLines[i - 1]["file"].get<std::string>(), walkedLines[i]["file"].get<std::string>());
+  }
+}
+
 TEST_F(ToolTest, BadFilesAreReportedAndTheOthersDone) {
   const std::string audio = Frames(2);
   Write("good.mp3", audio);

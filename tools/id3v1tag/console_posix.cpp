@@ -4,7 +4,10 @@
 
 namespace id3v1tag {
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() {
+  // Output that goes to a file or a pipe leaves in large writes.
+  if (!IsTerminal(stdout)) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+}
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -15,6 +15,8 @@ void PrepareStandardStreams() {
   if (::_isatty(::_fileno(stdout)) || ::_isatty(::_fileno(stderr))) {
     ::SetConsoleOutputCP(CP_UTF8);
   }
+  // Output that goes to a file or a pipe leaves in large writes.
+  if (!::_isatty(::_fileno(stdout))) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 }
 
 std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/utf.h"
@@ -155,13 +156,13 @@ bool CheckCombination(Options* options, std::string* error) {
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& arguments, Options* options,
-                  std::string* error) {
+bool ParseOptions(std::vector<std::string> arguments, Options* options, std::string* error) {
   bool optionsEnded = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    std::string& argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      options->files.push_back(argument);
+      // Moved, not copied: a run on many files keeps one copy of their names.
+      options->files.push_back(std::move(argument));
       continue;
     }
     if (argument == "--") {

@@ -29,8 +29,8 @@ struct Options {
 };
 
 // False with a message for the user when the command line is not usable.
-bool ParseOptions(const std::vector<std::string>& arguments, Options* options,
-                  std::string* error);
+// The file names are moved out of arguments into options->files.
+bool ParseOptions(std::vector<std::string> arguments, Options* options, std::string* error);
 
 const char* HelpText();
 

@@ -33,8 +33,7 @@ bool IsNumber(const std::u16string& text) {
 
 }  // namespace
 
-std::string Printable(const std::string& utf8) {
-  std::string out;
+void AppendPrintable(const std::string& utf8, std::string* out) {
   for (size_t i = 0; i < utf8.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     const bool c1 = c == 0xC2 && i + 1 < utf8.size() &&
@@ -42,20 +41,25 @@ std::string Printable(const std::string& utf8) {
                     static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
     char escaped[8];
     if (c == '\n') {
-      out += "\\n";
+      *out += "\\n";
     } else if (c == '\t') {
-      out += "\\t";
+      *out += "\\t";
     } else if (c < 0x20 || c == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
+      *out += escaped;
     } else if (c1) {
       std::snprintf(escaped, sizeof escaped, "\\u%04X",
                     static_cast<unsigned>(static_cast<unsigned char>(utf8[++i])));
-      out += escaped;
+      *out += escaped;
     } else {
-      out += static_cast<char>(c);
+      *out += static_cast<char>(c);
     }
   }
+}
+
+std::string Printable(const std::string& utf8) {
+  std::string out;
+  AppendPrintable(utf8, &out);
   return out;
 }
 
@@ -98,18 +102,26 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
     WriteLine(Dump(line));
     return;
   }
-  Separate();
-  WriteLine(Printable(file));
+  // The whole tag in one buffer, written at once.
+  m_text.clear();
+  if (!m_bFirst) m_text += '\n';
+  m_bFirst = false;
+  AppendPrintable(file, &m_text);
+  m_text += '\n';
   for (const FieldName* field : m_fields) {
     const auto found = tag.find(field->id);
-    const std::string value =
-        found != tag.end() && found->second ? Utf16ToUtf8(*found->second) : std::string();
-    std::string label = std::string(field->pName) + ":";
-    label.resize(m_nLabelWidth + 1, ' ');
-    std::string line = "  " + label + Printable(value);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    WriteLine(line);
+    m_value.clear();
+    if (found != tag.end() && found->second) AppendUtf8(*found->second, &m_value);
+    const size_t lineStart = m_text.size();
+    m_text += "  ";
+    m_text += field->pName;
+    m_text += ':';
+    m_text.resize(lineStart + 2 + m_nLabelWidth + 1, ' ');
+    AppendPrintable(m_value, &m_text);
+    while (m_text.size() > lineStart && m_text.back() == ' ') m_text.pop_back();
+    m_text += '\n';
   }
+  std::fwrite(m_text.data(), 1, m_text.size(), stdout);
 }
 
 void COutput::NoTag(const std::string& file) {

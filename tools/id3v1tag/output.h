@@ -26,9 +26,14 @@ class COutput {
   std::vector<const FieldName*> m_fields;
   size_t m_nLabelWidth = 0;
   bool m_bFirst = true;
+  // Reused for each tag, so that showing many files allocates little.
+  std::string m_text;
+  std::string m_value;
 };
 
 // Text for a terminal: control characters as \n, \t or \xNN.
 std::string Printable(const std::string& utf8);
+// The same, appended to out.
+void AppendPrintable(const std::string& utf8, std::string* out);
 
 }  // namespace id3v1tag

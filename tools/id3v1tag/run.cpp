@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/console.h"
@@ -12,6 +14,7 @@
 #include "id3v1tag/reporter.h"
 #include "id3v1tag/tag_jobs.h"
 #include "id3v1tag/tag_module.h"
+#include "id3v1tag/tag_read_ahead.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -70,10 +73,10 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
   return kExitOk;
 }
 
-int Run(const std::vector<std::string>& arguments) {
+int Run(std::vector<std::string> arguments) {
   Options options;
   std::string error;
-  if (!ParseOptions(arguments, &options, &error)) return UsageError(error);
+  if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
   if (options.bHelp) {
     std::fputs(HelpText(), stdout);
     return kExitOk;
@@ -94,16 +97,35 @@ int Run(const std::vector<std::string>& arguments) {
     for (const FieldName& field : AllFields()) ids.push_back(field.id);
   }
 
+  if (options.mode == Mode::kShow) {
+    // Without -r each name is looked at only when it is read, on the
+    // read-ahead threads; with -r directories are walked first.
+    std::vector<FileItem> items;
+    if (options.bRecursive) items = ExpandFiles(options.files, true);
+    const size_t count = options.bRecursive ? items.size() : options.files.size();
+    CReporter reporter(count, options.bQuiet, IsTerminal(stderr));
+    const std::unique_ptr<CTagReadAhead> reads =
+        options.bRecursive ? std::make_unique<CTagReadAhead>(items)
+                           : std::make_unique<CTagReadAhead>(options.files);
+    DecodedTag decoded;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string name =
+          TextOf(options.bRecursive ? items[i].path : PathOf(options.files[i]));
+      const JobResult result =
+          ShowTag(module, name, reads->Take(i), ids, &decoded, &output, &reporter);
+      reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+    }
+    reporter.Finish();
+    return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+  }
+
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
   for (const FileItem& item : items) {
     JobResult result;
     if (!item.error.empty()) {
       reporter.Error(TextOf(item.path), item.error);
-      if (options.mode == Mode::kShow) output.Failure(TextOf(item.path), item.error);
       result.bFailed = true;
-    } else if (options.mode == Mode::kShow) {
-      result = ShowFile(module, item.path, ids, &output, &reporter);
     } else if (options.mode == Mode::kWrite) {
       result = WriteFile(module, item.path, plan, &reporter);
     } else {
@@ -117,9 +139,9 @@ int Run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int RunTool(const std::vector<std::string>& arguments) {
+int RunTool(std::vector<std::string> arguments) {
   try {
-    return Run(arguments);
+    return Run(std::move(arguments));
   } catch (const std::exception& failure) {
     std::fflush(stdout);
     return Failure(std::string("stopped: ") + failure.what());

@@ -11,6 +11,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-int RunTool(const std::vector<std::string>& arguments);
+int RunTool(std::vector<std::string> arguments);
 
 }  // namespace id3v1tag

@@ -119,32 +119,50 @@ bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* r
   return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
 }
 
-JobResult ShowFile(const CTagModule& module, const std::filesystem::path& path,
-                   const std::vector<TagAttributeId>& ids, COutput* output,
-                   CReporter* reporter) {
+ShowRead ReadForShow(const std::filesystem::path& path) {
+  ShowRead read;
+  CTagFile file;
+  std::string reason;
+  if (!file.Open(path, false, &reason)) {
+    read.reason = reason;
+    return read;
+  }
+  read.bOpened = true;
+  if (!ReadTagFrom(file, &read.tag, &reason)) {
+    read.reason = "cannot read the file: " + reason;
+    return read;
+  }
+  uint64_t sizeAfter = 0;
+  if (!file.Size(&sizeAfter, &reason)) {
+    read.reason = reason;
+    return read;
+  }
+  if (sizeAfter != read.tag.nSize) {
+    read.reason = "the file changed size while it was read";
+    return read;
+  }
+  read.bRead = true;
+  return read;
+}
+
+JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
+                  const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
+                  CReporter* reporter) {
   JobResult result;
-  const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) {
     reporter->Error(name, reason);
     output->Failure(name, reason);
     result.bFailed = true;
     return result;
   };
-  CTagFile file;
-  FileTag tag;
-  std::string reason;
-  if (!file.Open(path, false, &reason)) return fail(reason);
-  if (!ReadTagFrom(file, &tag, &reason)) return fail("cannot read the file: " + reason);
-  uint64_t sizeAfter = 0;
-  if (!file.Size(&sizeAfter, &reason)) return fail(reason);
-  if (sizeAfter != tag.nSize) return fail("the file changed size while it was read");
+  if (!read.bRead) return fail(read.reason);
   result.bRead = true;
-  if (!tag.bHasTag) {
+  if (!read.tag.bHasTag) {
     output->NoTag(name);
     return result;
   }
-  const std::optional<DecodedTag> decoded = module.Decode(tag.block, ids, &reason);
-  if (!decoded) return fail(reason);
+  std::string reason;
+  if (!module.DecodeInto(read.tag.block, ids, decoded, &reason)) return fail(reason);
   output->Tag(name, *decoded);
   return result;
 }

@@ -41,8 +41,21 @@ struct JobResult {
   bool bFailed = false;
 };
 
-JobResult ShowFile(const CTagModule& module, const std::filesystem::path& path,
-                   const std::vector<TagAttributeId>& ids, COutput* output, CReporter* reporter);
+// What the show command reads of one file, before the module sees it: the
+// tag (or its absence), or why it could not be read.
+struct ShowRead {
+  bool bOpened = false;  // the file was opened; false: reason is the open's
+  bool bRead = false;    // tag holds what the file has
+  FileTag tag;
+  std::string reason;    // the message for the user when not read
+};
+// Showing a file's tag in two steps: the reads, which touch nothing shared
+// (safe on any thread), then, on the main thread, the module's decoding (into
+// *decoded, reused from file to file), the output and the messages.
+ShowRead ReadForShow(const std::filesystem::path& path);
+JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
+                  const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
+                  CReporter* reporter);
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
                     const WritePlan& plan, CReporter* reporter);
 JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);

@@ -13,17 +13,20 @@ namespace {
 
 std::u16string CopyText(const WCHAR16* text) { return text != nullptr ? text : u""; }
 
-// The attribute's text up to its first zero unit, within its byte length.
-std::optional<std::u16string> AttributeText(const TagAttribute* attribute) {
+// The attribute's text up to its first zero unit, within its byte length, into
+// *out (nullopt when the attribute is empty), reusing its storage.
+void AssignText(const TagAttribute* attribute, std::optional<std::u16string>* out) {
   if (attribute == nullptr || attribute->pData == nullptr || attribute->nLength <= 0) {
-    return std::nullopt;
+    out->reset();
+    return;
   }
   const size_t units = static_cast<size_t>(attribute->nLength) / 2;
-  std::u16string text(units, u'\0');
+  if (!*out) out->emplace();
+  std::u16string& text = **out;
+  text.resize(units);
   std::memcpy(&text[0], attribute->pData, units * 2);
   const size_t end = text.find(u'\0');
   if (end != std::u16string::npos) text.resize(end);
-  return text;
 }
 
 // A block of the host's own, holding a copy of the 128 bytes.
@@ -63,18 +66,26 @@ std::u16string CTagModule::Version() const { return CopyText(m_pObject->GetVersi
 std::optional<DecodedTag> CTagModule::Decode(const TagBlock& block,
                                              const std::vector<TagAttributeId>& ids,
                                              std::string* error) const {
-  std::vector<FieldCode> list(ids.begin(), ids.end());
-  list.push_back(FIELDS_END);
-  const std::unique_ptr<CMemBlock> input = HostBlock(block);
-  CTag* tag = m_pObject->MemoryToTag(input.get(), list.data(), 0);
+  DecodedTag decoded;
+  if (!DecodeInto(block, ids, &decoded, error)) return std::nullopt;
+  return decoded;
+}
+
+bool CTagModule::DecodeInto(const TagBlock& block, const std::vector<TagAttributeId>& ids,
+                            DecodedTag* decoded, std::string* error) const {
+  m_list.assign(ids.begin(), ids.end());
+  m_list.push_back(FIELDS_END);
+  // A block of the host's own; the module only reads it.
+  if (!m_pBlock) m_pBlock = HostBlock(block);
+  std::memcpy(m_pBlock->pData, block.data(), kTagSize);
+  CTag* tag = m_pObject->MemoryToTag(m_pBlock.get(), m_list.data(), 0);
   if (tag == nullptr) {
     *error = "the module could not decode the tag";
-    return std::nullopt;
+    return false;
   }
-  DecodedTag decoded;
-  for (TagAttributeId id : ids) decoded[id] = AttributeText(tag->GetAttribute(id));
+  for (TagAttributeId id : ids) AssignText(tag->GetAttribute(id), &(*decoded)[id]);
   m_pObject->ReleaseTag(tag);
-  return decoded;
+  return true;
 }
 
 std::optional<TagBlock> CTagModule::Encode(const TagBlock* templateBlock,

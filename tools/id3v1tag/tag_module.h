@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,12 @@ class CTagModule {
   std::optional<DecodedTag> Decode(const TagBlock& block, const std::vector<TagAttributeId>& ids,
                                    std::string* error) const;
 
+  // The same into *decoded, whose entries for ids are overwritten in place
+  // (their storage is reused, so decoding many tags allocates little).
+  // False when the module fails; reason in *error. Not for several threads.
+  bool DecodeInto(const TagBlock& block, const std::vector<TagAttributeId>& ids,
+                  DecodedTag* decoded, std::string* error) const;
+
   // Encodes values (in that order, only those fields) over the template, or
   // over a fresh block when there is none.
   std::optional<TagBlock> Encode(const TagBlock* templateBlock,
@@ -56,6 +63,9 @@ class CTagModule {
   PFN_DeleteITagMemory m_pDelete = nullptr;
   ITagMemory* m_pObject = nullptr;
   std::string m_error;
+  // The block and the field list handed to the module, reused by DecodeInto.
+  mutable std::unique_ptr<CMemBlock> m_pBlock;
+  mutable std::vector<FieldCode> m_list;
 };
 
 }  // namespace id3v1tag

@@ -65,9 +65,7 @@ bool Utf8ToUtf16(const std::string& text, std::u16string* out) {
   return true;
 }
 
-std::string Utf16ToUtf8(const std::u16string& text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendUtf8(const std::u16string& text, std::string* out) {
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -77,8 +75,14 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    AppendUtf8(c, &out);
+    AppendUtf8(c, out);
   }
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendUtf8(text, &out);
   return out;
 }
 

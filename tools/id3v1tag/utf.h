@@ -9,5 +9,7 @@ namespace id3v1tag {
 bool Utf8ToUtf16(const std::string& text, std::u16string* out);
 // Lone surrogates become U+FFFD.
 std::string Utf16ToUtf8(const std::u16string& text);
+// The same, appended to out.
+void AppendUtf8(const std::u16string& text, std::string* out);
 
 }  // namespace id3v1tag
