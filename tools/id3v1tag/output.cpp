@@ -33,8 +33,23 @@ bool IsNumber(const std::u16string& text) {
 
 }  // namespace
 
+namespace {
+
+// Bytes that AppendPrintable copies as they are, whatever follows them.
+bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }
+
+}  // namespace
+
 void AppendPrintable(const std::string& utf8, std::string* out) {
   for (size_t i = 0; i < utf8.size(); ++i) {
+    // Runs of plain bytes at once.
+    size_t run = i;
+    while (run < utf8.size() && IsPlain(static_cast<unsigned char>(utf8[run]))) ++run;
+    if (run > i) {
+      out->append(utf8, i, run - i);
+      i = run - 1;
+      continue;
+    }
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
     const bool c1 = c == 0xC2 && i + 1 < utf8.size() &&
                     static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
@@ -110,14 +125,26 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
   m_text += '\n';
   for (const FieldName* field : m_fields) {
     const auto found = tag.find(field->id);
-    m_value.clear();
-    if (found != tag.end() && found->second) AppendUtf8(*found->second, &m_value);
     const size_t lineStart = m_text.size();
     m_text += "  ";
     m_text += field->pName;
     m_text += ':';
     m_text.resize(lineStart + 2 + m_nLabelWidth + 1, ' ');
-    AppendPrintable(m_value, &m_text);
+    if (found != tag.end() && found->second) {
+      const std::u16string& value = *found->second;
+      // Printable ASCII, as most tag text is, goes straight in.
+      size_t plain = 0;
+      while (plain < value.size() && value[plain] >= 0x20 && value[plain] < 0x7F) ++plain;
+      if (plain == value.size()) {
+        const size_t at = m_text.size();
+        m_text.resize(at + plain);
+        for (size_t i = 0; i < plain; ++i) m_text[at + i] = static_cast<char>(value[i]);
+      } else {
+        m_value.clear();
+        AppendUtf8(value, &m_value);
+        AppendPrintable(m_value, &m_text);
+      }
+    }
     while (m_text.size() > lineStart && m_text.back() == ' ') m_text.pop_back();
     m_text += '\n';
   }

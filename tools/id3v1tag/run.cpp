@@ -108,9 +108,11 @@ int Run(std::vector<std::string> arguments) {
         options.bRecursive ? std::make_unique<CTagReadAhead>(items)
                            : std::make_unique<CTagReadAhead>(options.files);
     DecodedTag decoded;
+    std::string walked;
     for (size_t i = 0; i < count; ++i) {
-      const std::string name =
-          TextOf(options.bRecursive ? items[i].path : PathOf(options.files[i]));
+      // A name given is shown as given (the UTF-8 text of its path).
+      if (options.bRecursive) walked = TextOf(items[i].path);
+      const std::string& name = options.bRecursive ? walked : options.files[i];
       const JobResult result =
           ShowTag(module, name, reads->Take(i), ids, &decoded, &output, &reporter);
       reporter.FileDone(result.bRead, result.bChanged, result.bFailed);

@@ -21,6 +21,8 @@ class CTagFile {
   // also for users whose rights would let them write it.
   bool Open(const std::filesystem::path& path, bool forWriting, std::string* reason);
   void Close();
+  // The size the file had when Open looked at it (no further system call).
+  uint64_t OpenedSize() const { return m_nOpenedSize; }
 
   bool Size(uint64_t* size, std::string* reason) const;
   // Reads exactly n bytes at offset.
@@ -35,6 +37,7 @@ class CTagFile {
 
  private:
   intptr_t m_hFile = -1;
+  uint64_t m_nOpenedSize = 0;
 };
 
 }  // namespace id3v1tag

@@ -56,6 +56,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     return false;
   }
   m_hFile = fd;
+  m_nOpenedSize = static_cast<uint64_t>(info.st_size);
   return true;
 }
 

@@ -76,7 +76,14 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     *reason = "not a regular file";
     return false;
   }
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file, &size)) {
+    *reason = Reason(::GetLastError());
+    ::CloseHandle(file);
+    return false;
+  }
   m_hFile = reinterpret_cast<intptr_t>(file);
+  m_nOpenedSize = static_cast<uint64_t>(size.QuadPart);
   return true;
 }
 

@@ -14,13 +14,19 @@ namespace id3v1tag {
 
 namespace {
 
-bool ReadTagFrom(const CTagFile& file, FileTag* tag, std::string* reason) {
-  if (!file.Size(&tag->nSize, reason)) return false;
+// The tag of a file of the given size.
+bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason) {
+  tag->nSize = size;
   tag->bHasTag = false;
   if (tag->nSize < kTagSize) return true;
   if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
   tag->bHasTag = HasMarker(tag->block);
   return true;
+}
+
+bool ReadTagFrom(const CTagFile& file, FileTag* tag, std::string* reason) {
+  uint64_t size = 0;
+  return file.Size(&size, reason) && ReadTagAt(file, size, tag, reason);
 }
 
 // Right before a change: the file still has the size it had when it was read,
@@ -128,7 +134,8 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
     return read;
   }
   read.bOpened = true;
-  if (!ReadTagFrom(file, &read.tag, &reason)) {
+  // The size Open saw; the check below sees any change while reading.
+  if (!ReadTagAt(file, file.OpenedSize(), &read.tag, &reason)) {
     read.reason = "cannot read the file: " + reason;
     return read;
   }

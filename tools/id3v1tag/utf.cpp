@@ -66,6 +66,15 @@ bool Utf8ToUtf16(const std::string& text, std::u16string* out) {
 }
 
 void AppendUtf8(const std::u16string& text, std::string* out) {
+  // ASCII text, as most tag text is, in one step.
+  size_t ascii = 0;
+  while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+  if (ascii == text.size()) {
+    const size_t start = out->size();
+    out->resize(start + ascii);
+    for (size_t i = 0; i < ascii; ++i) (*out)[start + i] = static_cast<char>(text[i]);
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
