@@ -86,6 +86,11 @@ COutput::COutput(bool json, std::vector<const FieldName*> fields)
   for (const FieldName* field : m_fields) {
     m_nLabelWidth = std::max(m_nLabelWidth, std::strlen(field->pName) + 1);
   }
+  for (const FieldName* field : m_fields) {
+    std::string label = std::string("  ") + field->pName + ":";
+    label.resize(2 + m_nLabelWidth + 1, ' ');
+    m_labels.push_back(std::move(label));
+  }
 }
 
 void COutput::Separate() {
@@ -123,13 +128,10 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
   m_bFirst = false;
   AppendPrintable(file, &m_text);
   m_text += '\n';
-  for (const FieldName* field : m_fields) {
-    const auto found = tag.find(field->id);
+  for (size_t f = 0; f < m_fields.size(); ++f) {
+    const auto found = tag.find(m_fields[f]->id);
     const size_t lineStart = m_text.size();
-    m_text += "  ";
-    m_text += field->pName;
-    m_text += ':';
-    m_text.resize(lineStart + 2 + m_nLabelWidth + 1, ' ');
+    m_text += m_labels[f];
     if (found != tag.end() && found->second) {
       const std::u16string& value = *found->second;
       // Printable ASCII, as most tag text is, goes straight in.

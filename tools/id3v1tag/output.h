@@ -26,6 +26,8 @@ class COutput {
   std::vector<const FieldName*> m_fields;
   size_t m_nLabelWidth = 0;
   bool m_bFirst = true;
+  // Each field's line start ("  title:   "), made once.
+  std::vector<std::string> m_labels;
   // Reused for each tag, so that showing many files allocates little.
   std::string m_text;
   std::string m_value;

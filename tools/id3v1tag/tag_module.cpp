@@ -21,12 +21,16 @@ void AssignText(const TagAttribute* attribute, std::optional<std::u16string>* ou
     return;
   }
   const size_t units = static_cast<size_t>(attribute->nLength) / 2;
+  size_t length = 0;
+  char16_t unit;
+  while (length < units &&
+         (std::memcpy(&unit, attribute->pData + 2 * length, sizeof unit), unit != 0)) {
+    ++length;
+  }
   if (!*out) out->emplace();
   std::u16string& text = **out;
-  text.resize(units);
-  std::memcpy(&text[0], attribute->pData, units * 2);
-  const size_t end = text.find(u'\0');
-  if (end != std::u16string::npos) text.resize(end);
+  text.resize(length);
+  if (length != 0) std::memcpy(&text[0], attribute->pData, length * 2);
 }
 
 // A block of the host's own, holding a copy of the 128 bytes.
