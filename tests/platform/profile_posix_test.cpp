@@ -2,45 +2,13 @@
 // behaviour applies, and its cache.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/profile_cache.h"
 #include "platform/posix/profile_decode.h"
+#include "support/allocation_counter.h"
 #include "support/temp_dir.h"
-
-// Counts every allocation of this program, so that a test can show a stretch
-// of code allocating nothing. (The replacements pair malloc with free, which
-// the compiler cannot see through.)
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++g_allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -128,13 +96,13 @@ TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
   ASSERT_NE(nullptr, cache.With(path.c_str(), lookUp));
   const uint64_t reads = cache.ReadCount();
   const uint64_t stats = cache.StatCount();
-  const uint64_t allocations = g_allocations.load();
+  const uint64_t allocations = AllocationCount();
   bool allFound = true;
   for (int i = 0; i < 100; ++i) {
     const char16_t* value = cache.With(path.c_str(), lookUp);
     allFound = allFound && value != nullptr && value[0] == u't';
   }
-  const uint64_t allocated = g_allocations.load() - allocations;
+  const uint64_t allocated = AllocationCount() - allocations;
   EXPECT_TRUE(allFound);
   EXPECT_EQ(0u, allocated);
   EXPECT_EQ(reads, cache.ReadCount());
@@ -152,9 +120,9 @@ TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
   ProfileCache cache(ProfileCache::kSettleNanoseconds, ProfileCache::kCapacity, false);
   const auto found = [](const ProfileData* data) { return data != nullptr; };
   ASSERT_TRUE(cache.With(path.c_str(), found));
-  const uint64_t allocations = g_allocations.load();
+  const uint64_t allocations = AllocationCount();
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(cache.With(path.c_str(), found));
-  EXPECT_EQ(0u, g_allocations.load() - allocations);  // the read reuses its buffer
+  EXPECT_EQ(0u, AllocationCount() - allocations);  // the read reuses its buffer
   EXPECT_EQ(11u, cache.ReadCount());
   EXPECT_EQ(1u, cache.ParseCount());
   dir.Write("a.ini", "[S]\r\nk=w\r\n");  // same size, at once
