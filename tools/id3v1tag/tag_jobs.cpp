@@ -116,6 +116,23 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
   return true;
 }
 
+// Reports why the job on the file failed and marks it failed.
+JobResult Failed(const std::string& name, const std::string& reason, CReporter* reporter,
+                 JobResult* result) {
+  reporter->Error(name, reason);
+  result->bFailed = true;
+  return *result;
+}
+
+// Opens the file for a change and reads its tag (or its absence).
+bool OpenToChange(const std::filesystem::path& path, CTagFile* file, FileTag* current,
+                  std::string* reason) {
+  if (!file->Open(path, true, reason)) return false;
+  if (ReadTagFrom(*file, current, reason)) return true;
+  *reason = "cannot read the file: " + *reason;
+  return false;
+}
+
 }  // namespace
 
 bool HasMarker(const TagBlock& block) { return std::memcmp(block.data(), "TAG", 3) == 0; }
@@ -178,16 +195,11 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
                     const WritePlan& plan, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
-  auto fail = [&](const std::string& reason) {
-    reporter->Error(name, reason);
-    result.bFailed = true;
-    return result;
-  };
+  auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
   CTagFile file;
   FileTag current;
   std::string reason;
-  if (!file.Open(path, true, &reason)) return fail(reason);
-  if (!ReadTagFrom(file, &current, &reason)) return fail("cannot read the file: " + reason);
+  if (!OpenToChange(path, &file, &current, &reason)) return fail(reason);
   result.bRead = true;
 
   TagBlock next{};
@@ -232,16 +244,11 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
 JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
-  auto fail = [&](const std::string& reason) {
-    reporter->Error(name, reason);
-    result.bFailed = true;
-    return result;
-  };
+  auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
   CTagFile file;
   FileTag current;
   std::string reason;
-  if (!file.Open(path, true, &reason)) return fail(reason);
-  if (!ReadTagFrom(file, &current, &reason)) return fail("cannot read the file: " + reason);
+  if (!OpenToChange(path, &file, &current, &reason)) return fail(reason);
   result.bRead = true;
   if (!current.bHasTag) {
     reporter->Note(name, "no ID3v1 tag, nothing removed");
