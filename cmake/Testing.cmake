@@ -28,27 +28,6 @@ function(memid3v1_test_in_own_folder target folder)
   cmake_parse_arguments(F "" "" "MODULES" ${ARGN})
   set(dir ${CMAKE_BINARY_DIR}/bin/${folder})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
-  set(files)
-  if(WIN32)
-    foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
-      list(APPEND files ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
-    endforeach()
-  endif()
-  foreach(module ${F_MODULES})
-    list(APPEND files $<TARGET_FILE:${module}>)
-    add_dependencies(${target} ${module})
-  endforeach()
-  if(files)
-    # A target of its own that runs at every build: the program is not
-    # relinked when only a module it loads changes, so copies made after
-    # linking it would go stale.
-    add_custom_target(${target}_folder ALL
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${files} ${dir}
-      VERBATIM)
-    foreach(module ${F_MODULES})
-      add_dependencies(${target}_folder ${module})
-    endforeach()
-    add_dependencies(${target} ${target}_folder)
-  endif()
+  memid3v1_module_folder(${target}_folder ${dir} MODULES ${F_MODULES})
+  add_dependencies(${target} ${target}_folder)
 endfunction()
