@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,14 @@ ProcessResult RunProcess(const std::filesystem::path& program,
 
 // The folder of the running test program.
 std::filesystem::path RunningProgramDirectory();
+
+// All bytes of a file the child's output went to.
+inline std::string ReadCapturedFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // "name" natively, "name.exe" on Windows.
 std::string ProgramFileName(const std::string& name);

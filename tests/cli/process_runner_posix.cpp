@@ -5,23 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "cli/process_runner.h"
 
 extern char** environ;
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 ProcessResult RunProcess(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments,
@@ -56,8 +43,8 @@ ProcessResult RunProcess(const std::filesystem::path& program,
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  result.out = ReadCapturedFile(outPath);
+  result.err = ReadCapturedFile(errPath);
   return result;
 }
 

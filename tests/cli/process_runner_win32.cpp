@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "cli/process_runner.h"
 
@@ -43,13 +41,6 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD creation) {
                      creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 }  // namespace
 
 ProcessResult RunProcess(const std::filesystem::path& program,
@@ -89,8 +80,8 @@ ProcessResult RunProcess(const std::filesystem::path& program,
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   result.nExitCode = static_cast<int>(code);
-  result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  result.out = ReadCapturedFile(outPath);
+  result.err = ReadCapturedFile(errPath);
   return result;
 }
 
