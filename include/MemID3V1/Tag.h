@@ -35,11 +35,16 @@ class CTag {
   // The id's slot, or null for a value that is no attribute id.
   virtual TagAttribute* GetAttribute(TagAttributeId id);
   // Copies the text of value into the id's slot; 0, or -1 for no attribute id.
+  // The copy is made before the old value goes: when memory runs out the
+  // out-of-memory exception reaches the caller and the slot keeps its value.
   virtual int32_t SetAttribute(TagAttributeId id, const TagAttribute* value);
   // Releases all twenty values; deletes no file. Returns 0.
   virtual int32_t ClearAttributes();
   // Deletes the files named by ATTR_FILE_1270 and ATTR_FILE_1150 and releases
-  // those two values.
+  // those two values. A value names a file only when a zero unit lies wholly
+  // inside its nLength bytes; a value with nLength > 0 but without data or
+  // without such a terminator deletes nothing and is released all the same, a
+  // value with nLength <= 0 is left alone.
   virtual void DeleteAttributeFiles();
 
   TagAttribute attributes[kTagAttributeCount];

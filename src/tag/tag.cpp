@@ -15,17 +15,19 @@ void StoreText(TagAttribute& slot, const AttributeText& text) {
   copy[bytes - 2] = 0;
   copy[bytes - 1] = 0;
   // The copy is complete before the old value is freed: the source may lie
-  // inside the slot's own buffer.
+  // inside the slot's own buffer, and a failed allocation keeps the old value.
   slot.Release();
   slot.pData = copy;
   slot.nLength = static_cast<int32_t>(bytes);
 }
 
+// A path is used only when a zero unit lies wholly inside the value's nLength
+// bytes: a value without data, or whose text runs to its end (or into half a
+// unit past it), names no file.
 void DeleteFileOf(TagAttribute& slot) {
   if (slot.nLength <= 0) return;
-  // The path is read up to its terminator within the value's own bytes.
   const AttributeText path = TextOf(slot);
-  if (path.nUnits * 2 < static_cast<size_t>(slot.nLength)) {
+  if (slot.pData != nullptr && path.nUnits < static_cast<size_t>(slot.nLength) / 2) {
     platform::DeleteFileW(reinterpret_cast<const char16_t*>(slot.pData));
   }
   slot.Release();

@@ -1,6 +1,6 @@
 // Counts every allocation made through operator new in this program, so that
 // a test can show a stretch of code allocating nothing, or exactly what it
-// hands out. Include it in one source file of a program only: it replaces the
+// hands out, and can make allocations fail. Include it in one source file of a program only: it replaces the
 // global operators. (Natively, modules loaded at run time allocate through
 // these too; a Windows DLL keeps its runtime's own.)
 #pragma once
@@ -15,12 +15,24 @@
 #endif
 
 inline std::atomic<uint64_t> g_allocationCount{0};
+inline std::atomic<bool> g_failAllocations{false};
 
 inline uint64_t AllocationCount() { return g_allocationCount.load(); }
+
+// While one lives, every throwing allocation fails with std::bad_alloc, as
+// on an exhausted heap.
+class ExhaustedHeap {
+ public:
+  ExhaustedHeap() { g_failAllocations = true; }
+  ~ExhaustedHeap() { g_failAllocations = false; }
+  ExhaustedHeap(const ExhaustedHeap&) = delete;
+  ExhaustedHeap& operator=(const ExhaustedHeap&) = delete;
+};
 
 // The replacements pair malloc with free, which the compiler cannot see through.
 void* operator new(size_t size) {
   ++g_allocationCount;
+  if (g_failAllocations) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }

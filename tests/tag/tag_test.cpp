@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MemID3V1/Tag.h"
+#include "support/allocation_counter.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -118,6 +119,22 @@ TEST(CTagTest, SetAttributeWithoutDataLeavesTheSlot) {
   EXPECT_EQ(tag.SetAttribute(ATTR_ALBUM, &empty), 0);
   EXPECT_EQ(tag.SetAttribute(ATTR_ALBUM, nullptr), 0);
   EXPECT_EQ(TextOf(tag.GetAttribute(ATTR_ALBUM)), u"album");
+  tag.ClearAttributes();
+}
+
+TEST(CTagTest, SetAttributeOutOfMemoryKeepsTheOldValue) {
+  CTag tag;
+  TagAttribute* title = tag.GetAttribute(ATTR_TITLE);
+  title->SetString(u"old");
+  TagAttribute value;
+  value.SetString(u"new title");
+  {
+    ExhaustedHeap exhausted;
+    EXPECT_THROW(tag.SetAttribute(ATTR_TITLE, &value), std::bad_alloc);
+  }
+  EXPECT_EQ(TextOf(title), u"old");
+  EXPECT_EQ(title->nLength, 8);
+  value.Release();
   tag.ClearAttributes();
 }
 
@@ -237,15 +254,39 @@ TEST_F(DeleteAttributeFilesTest, NonPositiveLengthIsLeftAlone) {
   tag.ClearAttributes();
 }
 
-TEST_F(DeleteAttributeFilesTest, PathWithoutTerminatorIsNotUsed) {
+TEST_F(DeleteAttributeFilesTest, OnlyATerminatorWhollyInsideTheLengthEndsThePath) {
+  // nLength relative to the path's bytes with their terminator: a zero unit cut
+  // in half by an odd length does not count.
+  struct Row {
+    const char* label;
+    int32_t nLengthChange;
+    bool deleted;
+  } rows[] = {{"exact", 0, true},           {"one byte more", 1, true},
+              {"half the terminator", -1, false}, {"terminator outside", -2, false},
+              {"half a unit before it", -3, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    CTag tag;
+    const auto a = MakeFile("path.tmp");
+    TagAttribute* file = tag.GetAttribute(ATTR_FILE_1270);
+    // A buffer with room behind the terminator, so that no row reads past it.
+    const std::u16string path = a.u16string() + u'\0' + u"tail";
+    file->SetBytes(static_cast<int32_t>(path.size() * 2), path.data());
+    file->nLength = static_cast<int32_t>((a.u16string().size() + 1) * 2) + row.nLengthChange;
+    tag.DeleteAttributeFiles();
+    EXPECT_EQ(!std::filesystem::exists(a), row.deleted);
+    EXPECT_EQ(file->pData, nullptr);
+    EXPECT_EQ(file->nLength, 0);
+  }
+}
+
+TEST_F(DeleteAttributeFilesTest, LengthWithoutDataIsNoPath) {
   CTag tag;
-  const auto a = MakeFile("unterminated.tmp");
-  TagAttribute* file = tag.GetAttribute(ATTR_FILE_1270);
-  SetPath(file, a);
-  file->nLength -= 2;  // the terminator lies outside the claimed bytes
+  tag.GetAttribute(ATTR_FILE_1150)->nLength = 40;
+  tag.GetAttribute(ATTR_FILE_1270)->nLength = 1;
   tag.DeleteAttributeFiles();
-  EXPECT_TRUE(std::filesystem::exists(a));
-  EXPECT_EQ(file->pData, nullptr);
+  EXPECT_EQ(tag.GetAttribute(ATTR_FILE_1150)->pData, nullptr);
+  EXPECT_EQ(tag.GetAttribute(ATTR_FILE_1270)->pData, nullptr);
 }
 
 }  // namespace
