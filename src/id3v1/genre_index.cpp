@@ -188,8 +188,8 @@ const char16_t* CGenreNames::Find(int32_t number, const char16_t* path, uint32_t
 }
 
 CGenreCache& SharedGenreCache() {
-  static CGenreCache* const cache = new CGenreCache();
-  return *cache;
+  static CGenreCache cache;
+  return cache;
 }
 
 }  // namespace id3v1

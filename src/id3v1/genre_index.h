@@ -74,8 +74,8 @@ class CGenreNames {
   std::u16string m_values;
 };
 
-// What the genre lookups share, under one lock; made on first use, never
-// destroyed.
+// What the genre lookups share, under one lock; made on first use, released
+// when the module is unloaded.
 struct CGenreCache {
   std::mutex mutex;
   CGenreIndex index;

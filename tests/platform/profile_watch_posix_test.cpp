@@ -300,20 +300,6 @@ TEST_F(ProfileWatchTest, MarkFollowsTheContent) {
   EXPECT_EQ(ProfileCache::kNoFileMark, cache.Mark(nullptr));
 }
 
-TEST_F(ProfileWatchTest, StoppedWatchingChecksByStat) {
-  const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache;
-  ASSERT_EQ(u"aaaa", Value(cache, path));
-  cache.StopWatching();
-  const uint64_t stats = cache.StatCount();
-  ASSERT_EQ(u"aaaa", Value(cache, path));
-  EXPECT_EQ(stats + 1, cache.StatCount());
-  const struct stat before = StatOf(path);
-  WriteBytes(path, File("bbbb"));
-  SetTimes(path, before);  // a recent file is read again anyway
-  EXPECT_EQ(u"bbbb", Value(cache, path));
-}
-
 // The shared cache across fork: the child must not read the parent's queue
 // of events, or the parent would miss a change.
 TEST_F(ProfileWatchTest, ForkedChildLeavesTheParentsEvents) {

@@ -55,9 +55,16 @@ constexpr PageInfo kPages[] = {
 };
 constexpr size_t kPageCount = sizeof kPages / sizeof kPages[0];
 
-// Built tables, one per entry of kPages; never released (module-wide state).
-std::once_flag g_built[kPageCount];
-std::atomic<const CodePageTable*> g_tables[kPageCount];
+// Built tables, one per entry of kPages, each on first use; freed when the
+// library is unloaded (or the process ends).
+struct BuiltTables {
+  ~BuiltTables() {
+    for (auto& table : tables) delete table.load();
+  }
+  std::once_flag built[kPageCount];
+  std::atomic<const CodePageTable*> tables[kPageCount];
+};
+BuiltTables g_built;
 
 // One iconv conversion of a whole short input from the initial state. Returns
 // the output bytes, -2 when the input ends inside a character, -1 otherwise
@@ -248,12 +255,11 @@ const CodePageTable* Build(const PageInfo& info) {
 const CodePageTable* FindCodePageTable(uint32_t codePage) {
   for (size_t i = 0; i < kPageCount; ++i) {
     if (kPages[i].codePage == codePage) {
-      if (const CodePageTable* table = g_tables[i].load(std::memory_order_acquire)) {
-        return table;
-      }
-      std::call_once(g_built[i],
-                     [i] { g_tables[i].store(Build(kPages[i]), std::memory_order_release); });
-      return g_tables[i].load(std::memory_order_acquire);
+      std::atomic<const CodePageTable*>& slot = g_built.tables[i];
+      if (const CodePageTable* table = slot.load(std::memory_order_acquire)) return table;
+      std::call_once(g_built.built[i],
+                     [&slot, i] { slot.store(Build(kPages[i]), std::memory_order_release); });
+      return slot.load(std::memory_order_acquire);
     }
   }
   return nullptr;

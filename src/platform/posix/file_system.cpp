@@ -49,10 +49,10 @@ class ExecutablePath {
   char16_t m_units[kCapacity];
 };
 
-// Made on first use and never destroyed, so that no call meets it torn down.
+// Static storage: nothing to free at unload, nothing torn down at exit.
 ExecutablePath& Executable() {
-  static ExecutablePath* const path = new ExecutablePath();
-  return *path;
+  static ExecutablePath path;
+  return path;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/posix/utf.h"
@@ -261,16 +262,6 @@ void ProfileCache::Forget(Entry& entry) {
   entry.data.Parse(nullptr, 0);
 }
 
-void ProfileCache::StopWatching() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_bWatchFiles = false;
-  m_watch.Stop();
-  for (Entry& entry : m_entries) {
-    entry.watched = false;
-    entry.watches.clear();
-  }
-}
-
 void ProfileCache::BeforeFork() { m_mutex.lock(); }
 
 void ProfileCache::AfterForkInParent() { m_mutex.unlock(); }
@@ -287,28 +278,36 @@ void ProfileCache::AfterForkInChild() {
 
 namespace {
 
-ProfileCache* g_pSharedCache = nullptr;
+// The shared cache while it lives. The library's fork handlers go when the
+// library is unloaded; at exit they stay, and find no cache.
+std::atomic<ProfileCache*> g_pSharedCache{nullptr};
 
-void SharedBeforeFork() { g_pSharedCache->BeforeFork(); }
-void SharedAfterForkInParent() { g_pSharedCache->AfterForkInParent(); }
-void SharedAfterForkInChild() { g_pSharedCache->AfterForkInChild(); }
-
-// At unload (and at exit) the descriptors are closed; a call still made then
-// checks by stat.
-__attribute__((destructor)) void StopSharedWatching() {
-  if (g_pSharedCache != nullptr) g_pSharedCache->StopWatching();
+void SharedBeforeFork() {
+  if (ProfileCache* cache = g_pSharedCache.load()) cache->BeforeFork();
 }
+void SharedAfterForkInParent() {
+  if (ProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInParent();
+}
+void SharedAfterForkInChild() {
+  if (ProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInChild();
+}
+
+// The shared cache, destroyed with its parses and descriptors when the library
+// is unloaded (or the process ends).
+struct SharedCache {
+  SharedCache() {
+    g_pSharedCache = &cache;
+    ::pthread_atfork(SharedBeforeFork, SharedAfterForkInParent, SharedAfterForkInChild);
+  }
+  ~SharedCache() { g_pSharedCache = nullptr; }
+  ProfileCache cache;
+};
 
 }  // namespace
 
 ProfileCache& SharedProfileCache() {
-  static ProfileCache* const cache = [] {
-    auto* made = new ProfileCache();
-    g_pSharedCache = made;
-    ::pthread_atfork(SharedBeforeFork, SharedAfterForkInParent, SharedAfterForkInChild);
-    return made;
-  }();
-  return *cache;
+  static SharedCache shared;
+  return shared.cache;
 }
 
 }  // namespace platform::posix

@@ -85,8 +85,6 @@ class ProfileCache {
   uint64_t ParseCount() const;
   uint64_t StatCount() const;
 
-  // Ends watching for good (at unload); later calls check by stat.
-  void StopWatching();
   // The fork handlers of the shared cache: the lock is held across fork, and
   // the child drops the descriptors it shares with the parent.
   void BeforeFork();
