@@ -8,6 +8,10 @@ if(NOT EXISTS ${gtest_source_dir}/CMakeLists.txt)
 endif()
 add_subdirectory(${gtest_source_dir} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The lock of the tests that write the host's code-page setting (under Wine
+# the prefix's registry, shared by all of them).
+set(memid3v1_registry_lock memid3v1_quorveltone_registry)
+
 # memid3v1_add_test(NAME name SOURCES ... [LIBRARIES ...] [LABELS ...])
 # One test program, run as one CTest test (under Wine for the Windows build).
 function(memid3v1_add_test)

@@ -2,7 +2,7 @@
 # Installs the Debian packages a job needs, when they are missing.
 #   install-deps.sh native   compilers, CMake, Ninja, GoogleTest
 #   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit), valgrind,
-#                            clang with libFuzzer and the sanitizer runtimes
+#                            clang with libFuzzer and the sanitizer runtimes, lld
 #   install-deps.sh bench    native + what the benchmarks use and compare with
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
@@ -13,7 +13,9 @@ packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
   # scripts/fuzz.sh: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer.
-  packages+=(clang libclang-rt-14-dev llvm)
+  # The Windows test host with Microsoft's C++ ABI: clang, lld (lld-link) and
+  # llvm (llvm-dlltool, llvm-nm, llvm-readobj).
+  packages+=(clang libclang-rt-14-dev llvm lld)
 fi
 if [ "$what" = bench ]; then
   # scripts/bench.sh: Google Benchmark and TagLib; bench/cli_many_files.sh:

@@ -2,7 +2,19 @@
 // factory functions the module exports under exactly these names.
 //
 // The host reaches every operation by its position in the table of virtual
-// operations; the order below is a contract of layout.
+// operations; the order below is a contract of layout: twelve entries, the
+// last the destructor, on Windows in the form of Microsoft's C++ ABI (one
+// entry; see Layout.h).
+//
+// What a host deletes, and how:
+// - the object from NewITagMemory: DeleteITagMemory(object), or
+//   `delete object`, which is the same (slot 11 with flags 1);
+// - a block from TagToMemory / TagToMemoryNoTemplate: ReleaseMemory(block),
+//   or `delete block` (CMemBlock's slot 0 with flags 1; MemBlock.h); a block
+//   of the host's own, given to ReleaseMemory, is deleted the same way, so
+//   the destructor of the host's class runs;
+// - a tag from MemoryToTag: ReleaseTag(tag) only. CTag has no destructor
+//   entry; `delete tag` would not release its values.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +40,21 @@ class ITagMemory {
   virtual CTag* MemoryToTag(CMemBlock* block, const FieldCode* fields, int32_t unused) = 0;
   virtual int32_t ReleaseMemory(CMemBlock* block) = 0;  // slot 9
   virtual int32_t ReleaseTag(CTag* tag) = 0;            // slot 10
-  virtual ~ITagMemory() = default;                      // slot 11
+#if MEMID3V1_EXPLICIT_DELETING_DESTRUCTOR
+  // Slot 11, the destructor in the form of Microsoft's C++ ABI (Layout.h):
+  // the object's own destructor, then its storage freed when bit 0 of flags
+  // is set; returns the object.
+  virtual void* ScalarDeletingDestructor(unsigned int flags) = 0;
+  // `delete object`: slot 11 with flags 1.
+  void operator delete(ITagMemory* object, std::destroying_delete_t) {
+    if (object != nullptr) object->ScalarDeletingDestructor(1);
+  }
+
+ protected:
+  ~ITagMemory() = default;
+#else
+  virtual ~ITagMemory() = default;  // slot 11
+#endif
 };
 
 // Signatures of the exports, for hosts that find them by name at run time.

@@ -18,7 +18,7 @@ class CTagMemID3V1 : public ITagMemory {
   CTag* MemoryToTag(CMemBlock* block, const FieldCode* fields, int32_t unused) override;
   int32_t ReleaseMemory(CMemBlock* block) override;
   int32_t ReleaseTag(CTag* tag) override;
-  ~CTagMemID3V1() override = default;
+  MEMID3V1_SCALAR_DELETING_DESTRUCTOR
 
   // The value last given to SetHostValue; no operation reads it.
   uint32_t m_dwHostValue = 0;

@@ -28,7 +28,10 @@ std::filesystem::path GenreFilePath() {
 }
 
 // UTF-16 text as UTF-8 bytes, for writing a file with a UTF-8 BOM.
-std::string Utf8(const std::u16string& text) { return std::filesystem::path(text).u8string(); }
+std::string Utf8(const std::u16string& text) {
+  const std::u8string bytes = std::filesystem::path(text).u8string();
+  return std::string(bytes.begin(), bytes.end());
+}
 
 std::string Utf8File(const std::u16string& text) { return "\xEF\xBB\xBF" + Utf8(text); }
 

@@ -60,7 +60,9 @@ TEST_F(RegistryPlatform, OpeningKeys) {
     KeyHandle opened = nullptr;
     EXPECT_EQ(platform::RegOpenKeyExW(m_key, row.path, 0, platform::kKeyRead, &opened), row.expected);
     EXPECT_EQ(opened != nullptr, row.expected == 0);
-    if (opened != nullptr) EXPECT_EQ(platform::RegCloseKey(opened), 0);
+    if (opened != nullptr) {
+      EXPECT_EQ(platform::RegCloseKey(opened), 0);
+    }
   }
   // From the root, the full path.
   KeyHandle full = nullptr;

@@ -74,7 +74,9 @@ TEST_F(ResFile, EveryCutIsRefusedOrStaysInside) {
     }
     std::vector<ResourceEntry> entries;
     EXPECT_EQ(ParseResFile(cut, &entries), betweenRecords);
-    if (betweenRecords) EXPECT_EQ(entries.size(), wholeRecords);
+    if (betweenRecords) {
+      EXPECT_EQ(entries.size(), wholeRecords);
+    }
     EXPECT_TRUE(InsideFile(entries, length));
   }
 }

@@ -20,7 +20,9 @@ class ResourcePlatform : public ::testing::Test {
     ASSERT_NE(m_hModule, nullptr) << StringModule::PathOf("QVLanguages");
   }
   void TearDown() override {
-    if (m_hModule != nullptr) EXPECT_TRUE(platform::FreeResourceModule(m_hModule));
+    if (m_hModule != nullptr) {
+      EXPECT_TRUE(platform::FreeResourceModule(m_hModule));
+    }
   }
 
   // Entry 0 of the block found, or "<none>".

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MemID3V1/TagMemory.h"
+#include "support/recording_block.h"
 #include "support/tag_memory_fixture.h"
 #include "support/temp_dir.h"
 
@@ -136,6 +137,12 @@ TEST_F(HostBoundaryTest, ReleaseMemoryFreesAHostBlockWithItsData) {
   block->pData = new uint8_t[128]();
   block->nSize = 128;
   EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);  // leak checkers watch the rest
+}
+
+TEST_F(HostBoundaryTest, ReleaseMemoryRunsTheDestructorOfTheHostsBlockClass) {
+  int destroyed = 0;
+  EXPECT_EQ(m_pObject->ReleaseMemory(new RecordingBlock(&destroyed)), 0);
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(HostBoundaryTest, TwoObjectsAreIndependent) {

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsAudioName(const fs::path& path) {
-  std::string extension = path.extension().u8string();
+  std::string extension = TextOf(path.extension());
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return extension == ".mp3" || extension == ".mp2" || extension == ".mp1";
 }
@@ -35,9 +35,12 @@ void Walk(const fs::path& directory, std::vector<FileItem>* items) {
 
 }  // namespace
 
-fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
-std::string TextOf(const fs::path& path) { return path.u8string(); }
+std::string TextOf(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive) {
   std::vector<FileItem> items;
