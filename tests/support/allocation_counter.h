@@ -1,9 +1,14 @@
-// Counts every allocation made through operator new in this program, so that
-// a test can show a stretch of code allocating nothing, or exactly what it
-// hands out. Include it in one source file of a program only: it replaces the
-// global operators. (Natively, modules loaded at run time allocate through
-// these too; a Windows DLL keeps its runtime's own.)
+// Counts every allocation made through operator new in this program, and the
+// bytes that are allocated and not yet freed, so that a test can show a
+// stretch of code allocating nothing, allocating no more than it hands out,
+// or keeping no more memory than before. Include it in one source file of a
+// program only: it replaces the global operators. (Natively, modules loaded
+// at run time allocate through these too; a Windows DLL keeps its runtime's
+// own.) POSIX with glibc only: the size of a freed block comes from
+// malloc_usable_size.
 #pragma once
+
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdint>
@@ -15,26 +20,39 @@
 #endif
 
 inline std::atomic<uint64_t> g_allocationCount{0};
+inline std::atomic<int64_t> g_liveBytes{0};
 
 inline uint64_t AllocationCount() { return g_allocationCount.load(); }
+// Bytes of the blocks allocated through operator new and not freed yet.
+inline int64_t LiveBytes() { return g_liveBytes.load(); }
+
+inline void* CountedAllocation(size_t size) noexcept {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) return nullptr;
+  ++g_allocationCount;
+  g_liveBytes += static_cast<int64_t>(malloc_usable_size(p));
+  return p;
+}
+
+inline void CountedFree(void* p) noexcept {
+  if (p == nullptr) return;
+  g_liveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+  std::free(p);
+}
 
 // The replacements pair malloc with free, which the compiler cannot see through.
 void* operator new(size_t size) {
-  ++g_allocationCount;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = CountedAllocation(size)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++g_allocationCount;
-  return std::malloc(size == 0 ? 1 : size);
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocation(size);
 }
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, size_t) noexcept { CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedFree(p); }
