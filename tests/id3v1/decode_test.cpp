@@ -9,6 +9,7 @@
 #include <string>
 
 #include "id3v1/codec_test_support.h"
+#include "support/ci_environment.h"
 #include "support/genre_file.h"
 
 namespace {
@@ -188,7 +189,10 @@ TagTexts ExpectedFromLayout(const std::vector<uint8_t>& block) {
 
 TEST_F(DecodeTest, RealBlocksFromPublicTestFiles) {
   const std::filesystem::path corpus = MEMID3V1_CORPUS_DIR;
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  if (!std::filesystem::is_directory(corpus)) {
+    if (RunningInCi()) FAIL() << "no corpus at " << corpus << " (CI needs it)";
+    GTEST_SKIP() << "no corpus at " << corpus;
+  }
   size_t decoded = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".bin") continue;
