@@ -331,8 +331,8 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
             json::parse("{\"file\":\"" + name + "\",\"tag\":{\"title\":\"Caf\xC3\xA9\"}}"));
 
   // Text that the tag's code page cannot hold is refused, never stored as
-  // something else. The tool runs in the C locale (tests/cli/CMakeLists.txt),
-  // whose code page, Windows-1252, has no Japanese.
+  // something else. The tool runs in the C.UTF-8 locale
+  // (tests/cli/CMakeLists.txt), whose code page, Windows-1252, has no Japanese.
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";
   const std::string before = Read(name);
   const ProcessResult other = Run({"--artist=" + japanese, name});
