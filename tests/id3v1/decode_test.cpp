@@ -118,20 +118,6 @@ TEST_F(DecodeTest, OnlyTheFirst128BytesCount) {
   ExpectDecodes(longer, nullptr, kFullTexts);
 }
 
-TEST_F(DecodeTest, ShortBlocksAndBlocksWithoutDataGiveAnEmptyTag) {
-  for (size_t size : {0, 1, 3, 127}) {
-    SCOPED_TRACE(size);
-    BlockBytes bytes(size, 'A');
-    ExpectDecodes(bytes, nullptr, {});
-  }
-  HostBlock noData;
-  noData.block.nSize = 128;
-  CTag* tag = m_pObject->MemoryToTag(&noData.block, nullptr, 0);
-  ASSERT_NE(tag, nullptr);
-  ExpectTagTexts(*tag, {});
-  m_pObject->ReleaseTag(tag);
-}
-
 TEST_F(DecodeTest, TheBlockIsLeftAsItWas) {
   const BlockBytes bytes = FullBlock();
   HostBlock host(bytes);

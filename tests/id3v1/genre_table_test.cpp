@@ -159,10 +159,11 @@ TEST_F(GenreTableTest, NumberWithoutKeyIsOther) {
   EXPECT_EQ(u"Blues", NameOf(0));
 }
 
-TEST_F(GenreTableTest, MissingFileGivesOther) {
+TEST_F(GenreTableTest, MissingFileGivesOtherAnd12) {
   RemoveGenreFile();
   EXPECT_EQ(u"Other", NameOf(0));
   EXPECT_EQ(u"Other", NameOf(17));
+  EXPECT_EQ(12, NumberOf(u"Blues"));
 }
 
 TEST_F(GenreTableTest, WrongSectionGivesOther) {
@@ -198,11 +199,6 @@ TEST_F(GenreTableTest, LongNameIsCutTo127Units) {
   EXPECT_EQ(std::u16string(127, u'l'), NameOf(2));
   EXPECT_EQ(std::u16string(126, u'p'), NameOf(3));
   EXPECT_EQ(std::u16string(125, u'f') + u"\U0001F600", NameOf(4));
-}
-
-TEST_F(GenreTableTest, NullNameBufferIsIgnored) {
-  WriteGenreFile(kStandardList);
-  GenreNumberToName(0, nullptr);
 }
 
 // ---- GenreNameToNumber --------------------------------------------------------
@@ -293,11 +289,6 @@ TEST_F(GenreTableTest, QuotedSpacesAreAValue) {
   EXPECT_EQ(u"   ", NameOf(1));
 }
 
-TEST_F(GenreTableTest, MissingFileGives12) {
-  RemoveGenreFile();
-  EXPECT_EQ(12, NumberOf(u"Blues"));
-}
-
 TEST_F(GenreTableTest, FileChangedBetweenLookups) {
   WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n2=Bbbb\r\n");
   EXPECT_EQ(1, NumberOf(u"Aaaa"));
@@ -374,6 +365,7 @@ TEST_F(GenreTableTest, NullPointersReadAndWriteNothing) {
   GenreNameToNumber(nullptr, &number);
   EXPECT_EQ(77, number);
   GenreNameToNumber(u"Blues", nullptr);
+  GenreNumberToName(0, nullptr);
 }
 
 TEST_F(GenreTableTest, BothWaysRoundTrip) {

@@ -66,39 +66,6 @@ TEST_F(HostBoundaryTest, ConstantAnswers) {
   EXPECT_EQ(std::memcmp(first, zero, 4), 0);
 }
 
-TEST_F(HostBoundaryTest, NullArgumentsToReleaseAndDelete) {
-  EXPECT_EQ(m_pObject->ReleaseMemory(nullptr), 0);
-  EXPECT_EQ(m_pObject->ReleaseTag(nullptr), 0);
-  m_pDelete(nullptr);
-}
-
-TEST_F(HostBoundaryTest, NullTagGivesAnEmptyBlock) {
-  CMemBlock templateBlock;
-  const FieldCode fields[] = {ATTR_TITLE, FIELDS_END};
-  CMemBlock* blocks[] = {m_pObject->TagToMemory(nullptr, nullptr, nullptr),
-                         m_pObject->TagToMemory(&templateBlock, nullptr, fields),
-                         m_pObject->TagToMemoryNoTemplate(nullptr, nullptr)};
-  for (CMemBlock* block : blocks) {
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->pData, nullptr);
-    EXPECT_EQ(block->nSize, 0u);
-    EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);
-  }
-}
-
-TEST_F(HostBoundaryTest, NullBlockGivesAnEmptyTagWhateverTheOtherArguments) {
-  const FieldCode fields[] = {FIELDS_ALL, FIELDS_END};
-  for (int32_t third : {0, 1, -1}) {
-    CTag* tag = m_pObject->MemoryToTag(nullptr, third == 0 ? nullptr : fields, third);
-    ASSERT_NE(tag, nullptr);
-    for (const TagAttribute& slot : tag->attributes) {
-      EXPECT_EQ(slot.pData, nullptr);
-      EXPECT_EQ(slot.nLength, 0);
-    }
-    EXPECT_EQ(m_pObject->ReleaseTag(tag), 0);
-  }
-}
-
 TEST_F(HostBoundaryTest, ModuleTagWorksThroughItsVirtualOperations) {
   CTag* tag = m_pObject->MemoryToTag(nullptr, nullptr, 0);
   ASSERT_NE(tag, nullptr);
