@@ -3,21 +3,23 @@
 // apart from the module's sources, so that the targets check the module
 // against it instead of against itself. Also: the host side of the module
 // (loaded at run time as a host loads it) and the genre list beside the
-// program.
+// program, read by a parser of its own. Code page 0 comes from
+// reference_code_page.h.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "MemID3V1/TagMemory.h"
-#include "QVBase/QVBase.h"
 #include "fuzz_support.h"
 #include "loader/module_loader.h"
-#include "platform/platform.h"
 #include "support/executable_dir.h"
 
 namespace model {
@@ -123,16 +125,6 @@ inline std::string FieldBytes(const uint8_t* block, const Field& field) {
   return std::string(reinterpret_cast<const char*>(block + field.offset), n);
 }
 
-// True when code page 0 is Windows-1252, where every byte maps to a
-// character of its own and back.
-inline bool AnsiIsWindows1252() {
-  static const bool is1252 = [] {
-    return mfConvertMBCSToT("\x80\x81\x9F\xFF", 0) == u"\u20AC\u0081\u0178\u00FF" &&
-           mfConvertTToMBCS(u"\u20AC\u0081\u0178\u00FF", 0) == "\x80\x81\x9F\xFF";
-  }();
-  return is1252;
-}
-
 // The text of a tag's attribute, checked to be a terminated UTF-16 text of
 // exactly (characters + 1) * 2 bytes in an allocation of that size; nothing
 // when the attribute is empty.
@@ -155,19 +147,43 @@ inline std::optional<std::u16string> CheckedText(CTag& tag, TagAttributeId id) {
   return text;
 }
 
-// The genre list in "DbParams.ini" beside the program, read with the
-// platform's profile functions: the names by number, as the file holds them.
+// The genre list in "DbParams.ini" beside the program (tools/id3v1tag's
+// list): the names by number, as the file holds them. The file is read here
+// as plain lines, "[Genre]", "count=N" and "number=name", comments starting
+// with ';', blanks around each part trimmed as the platform trims them; a
+// line of any other form stops the program, since the platform's rules for
+// it are not modelled here.
 class GenreList {
  public:
   GenreList() {
-    m_path = (ExecutableDirectory() / "DbParams.ini").u16string();
-    m_count = static_cast<int32_t>(
-        platform::GetPrivateProfileIntW(u"Genre", u"count", 0, m_path.c_str()));
-    for (int32_t k = 0; k <= 255 || k <= m_count; ++k) {
-      if (k > 1000) break;
-      const std::u16string name = Read(k);
-      if (!name.empty()) m_names[k] = name;
+    std::ifstream in(ExecutableDirectory() / "DbParams.ini", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    bool inSection = false;
+    for (std::string line; std::getline(text, line);) {
+      line = Trimmed(line);
+      if (line.empty() || line[0] == ';') continue;
+      if (line == "[Genre]") {
+        Require(!inSection, "a second [Genre] section", line);
+        inSection = true;
+        continue;
+      }
+      const size_t equals = line.find('=');
+      Require(inSection && equals != std::string::npos, "a line outside \"key=value\"", line);
+      const std::string key = Trimmed(line.substr(0, equals));
+      const std::string value = Trimmed(line.substr(equals + 1));
+      Require(IsPlain(value), "a quoted or non-ASCII value", line);
+      if (key == "count") {
+        Require(IsNumber(value), "a count that is not a plain number", line);
+        m_count = std::stoi(value);
+        continue;
+      }
+      Require(IsNumber(key), "a key that is not a plain number", line);
+      const int32_t number = std::stoi(key);
+      Require(m_names.count(number) == 0, "a key given twice", line);
+      if (!value.empty()) m_names[number] = std::u16string(value.begin(), value.end());
     }
+    Require(inSection && m_count > 0, "no [Genre] section with a count", "");
   }
   // What the decoder gives for a genre byte: the name cut to 127 units, or "Other".
   std::u16string NameOf(int32_t number) const {
@@ -192,13 +208,30 @@ class GenreList {
   }
 
  private:
-  std::u16string Read(int32_t k) const {
-    const std::string digits = std::to_string(k);
-    const std::u16string key(digits.begin(), digits.end());
-    char16_t value[1024] = {};
-    const uint32_t n = platform::GetPrivateProfileStringW(u"Genre", key.c_str(), u"", value, 1024,
-                                                          m_path.c_str());
-    return std::u16string(value, n);
+  static std::string Trimmed(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1A; };
+    size_t from = 0, to = text.size();
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
+    return text.substr(from, to - from);
+  }
+  static bool IsNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return false;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  }
+  static bool IsPlain(const std::string& text) {
+    for (char c : text) {
+      if (c == '"' || c == '\'' || static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+  }
+  static void Require(bool condition, const char* what, const std::string& line) {
+    if (condition) return;
+    std::fprintf(stderr, "genre list beside the program: %s: \"%s\"\n", what, line.c_str());
+    std::abort();
   }
   static std::u16string Folded(const std::u16string& text) {
     std::u16string out;
@@ -209,7 +242,6 @@ class GenreList {
     return out;
   }
 
-  std::u16string m_path;
   int32_t m_count = 0;
   std::map<int32_t, std::u16string> m_names;
 };

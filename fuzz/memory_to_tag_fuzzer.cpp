@@ -13,8 +13,9 @@
 //    are ever set;
 //  - with a null list every field is what the documented rules give for the
 //    first 128 bytes (texts cut at the first zero byte and the field's end,
-//    converted in code page 0; the track when byte 125 is zero; the genre's
-//    name from the genre file, or "Other");
+//    converted in code page 0 as reference_code_page.h has it, where it can
+//    tell; the track when byte 125 is zero; the genre's name from the genre
+//    file, or "Other");
 //  - with a list, exactly the fields the walk selects are set, each as above;
 //  - the block and the list are left as they were;
 //  - round trip: the null-list tag, encoded over the same block and decoded
@@ -35,6 +36,7 @@
 
 #include "fuzz_support.h"
 #include "id3v1_model.h"
+#include "reference_code_page.h"
 
 namespace {
 
@@ -55,17 +57,19 @@ void ReadTag(CTag& tag, Texts& out) {
   for (size_t i = 0; i < 7; ++i) out[i] = model::CheckedText(tag, kFields[i].id);
 }
 
-// The fields of a whole block decoded with the null list, by the rules.
-void Expected(const uint8_t* block, const model::GenreList& genres, Texts& out) {
+// The fields of a whole block decoded with the null list, by the rules;
+// known[i] is false where the reference cannot tell a text field's text.
+void Expected(const uint8_t* block, const model::GenreList& genres, Texts& out, bool* known) {
   for (size_t i = 0; i < 7; ++i) {
     const model::Field& field = kFields[i];
     out[i].reset();
+    known[i] = true;
     switch (field.kind) {
       case model::Kind::kText: {
-        const std::u16string wide = mfConvertMBCSToT(model::FieldBytes(block, field).c_str(), 0);
-        const std::u16string kept = wide.substr(0, field.width);
-        const std::u16string text = kept.substr(0, kept.find(u'\0'));
-        if (!text.empty()) out[i] = text;
+        const std::optional<std::u16string> wide =
+            reference::WideText(model::FieldBytes(block, field));
+        known[i] = wide.has_value();
+        if (known[i] && !wide->empty()) out[i] = *wide;
         break;
       }
       case model::Kind::kTrack:
@@ -119,13 +123,13 @@ void RoundTrip(ITagMemory& object, CMemBlock& block, const model::GenreList& gen
   Texts redecoded;
   ReadTag(*second.tag, redecoded);
 
-  const bool is1252 = model::AnsiIsWindows1252();
+  const bool is1252 = reference::AnsiCodePage() == 1252;
   bool allGiveBack = true;
   for (size_t i = 0; i < 7; ++i) {
     const model::Field& field = kFields[i];
     if (field.kind != model::Kind::kText) continue;
     const std::string narrow = model::FieldBytes(original, field);
-    const bool givesBack = !decoded[i] || mfConvertTToMBCS(decoded[i]->c_str(), 0) == narrow;
+    const bool givesBack = !decoded[i] || reference::Narrow(*decoded[i]).bytes == narrow;
     if (is1252) FUZZ_CHECK(givesBack, "in Windows-1252 every field's text gives back its bytes");
     allGiveBack = allGiveBack && givesBack;
     if (i == model::kYear && decoded[i] && model::LeadingNumber(*decoded[i]) < 1) {
@@ -198,12 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Texts expected;
-  Expected(block.pData, host.Genres(), expected);
+  bool known[7];
+  Expected(block.pData, host.Genres(), expected, known);
   bool selected[7] = {};
   for (size_t i : model::Walk(list.Get(), true)) selected[i] = true;
   for (size_t i = 0; i < 7; ++i) {
     if (selected[i]) {
-      FUZZ_CHECK(decoded[i] == expected[i], "a selected field decodes by the rules");
+      if (known[i]) FUZZ_CHECK(decoded[i] == expected[i], "a selected field decodes by the rules");
     } else {
       FUZZ_CHECK(!decoded[i], "a field the list does not select stays empty");
     }

@@ -2,14 +2,17 @@
 // every input that once failed run as ordinary tests, natively and under
 // Wine, and can be stepped through in a debugger.
 //
-//   replay [--prefix HEX] PATH...
+//   replay [--prefix HEX] [--optional] PATH...
 //
 // Each PATH is a file or a folder (its files, not its subfolders, in name
-// order); a PATH that does not exist is reported and passed over, so that a
-// missing optional corpus does not fail the run. --prefix puts the bytes
-// given in hex before every input of the PATHs that follow it: raw ID3v1
-// blocks become inputs of a target whose format starts with a header.
-// A property violation aborts; the program exits 0 after the last input.
+// order). A PATH that does not exist fails the run when the environment has
+// CI set (the shared corpus beside the project, for one, must be there);
+// otherwise it is reported and passed over. A PATH after --optional may be
+// missing in CI too: a target's regressions, before its first finding.
+// --prefix puts the bytes given in hex before every input of the PATHs that
+// follow it: raw ID3v1 blocks become inputs of a target whose format starts
+// with a header. A property violation aborts; the program exits 0 after the
+// last input.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "support/ci_environment.h"
 
 namespace {
 
@@ -53,12 +57,19 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> prefix;
   size_t inputs = 0;
   bool failed = false;
+  bool optional = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--prefix" && i + 1 < argc) {
       prefix = FromHex(argv[++i]);
       continue;
     }
+    if (arg == "--optional") {
+      optional = true;
+      continue;
+    }
+    const bool mayBeMissing = optional || !RunningInCi();
+    optional = false;
     const std::filesystem::path path(arg);
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
@@ -74,8 +85,11 @@ int main(int argc, char** argv) {
     } else if (std::filesystem::is_regular_file(path, error)) {
       failed = !Run(path, prefix) || failed;
       ++inputs;
-    } else {
+    } else if (mayBeMissing) {
       std::printf("skipping %s: not there\n", arg.c_str());
+    } else {
+      std::fprintf(stderr, "%s is not there (CI needs it)\n", arg.c_str());
+      failed = true;
     }
   }
   std::printf("%zu inputs replayed\n", inputs);

@@ -30,9 +30,10 @@
 //    comment stops before byte 125 while bytes 125 and 126 hold a track, the
 //    track writes 0 and its number's low byte, the genre the low byte of the
 //    number its name is found under (12 when not found). Where the code page
-//    makes a text longer than its units (multi-byte characters), the field's
-//    bytes are left to the module's own rule and only the bytes around the
-//    field are checked.
+//    makes a text longer than its units (characters of two bytes), the count
+//    grows to hold the whole narrow text and its terminator when they fit in
+//    the field, else to the whole field, and only whole characters are
+//    written. Every byte of the block is checked, in every code page.
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@
 
 #include "fuzz_support.h"
 #include "id3v1_model.h"
+#include "reference_code_page.h"
 
 namespace {
 
@@ -149,12 +151,33 @@ std::optional<std::u16string> TextOf(CTag& tag, TagAttributeId id) {
   return text;
 }
 
-// The block by the rules; care[i] is false where the module's own rule for
-// multi-byte text decides.
+// The bytes a text field gets: the narrow text cut to the count that
+// nLength gives, then zero bytes up to the count. Characters of two bytes
+// make the count grow (see the top of this file), and a cut then keeps whole
+// characters only.
+void WriteText(const std::u16string& text, int32_t nLength, bool halfLength, size_t room,
+               uint8_t* at) {
+  const reference::NarrowText narrow = reference::Narrow(text);
+  const size_t length = nLength > 0 ? static_cast<size_t>(nLength) : 0;
+  size_t count = std::min(halfLength ? length / 2 : length, room);
+  size_t textBytes = std::min(count, narrow.bytes.size());
+  if (narrow.bytes.size() > text.size()) {
+    const size_t whole = narrow.bytes.size() + 1;
+    count = whole <= room ? std::max(count, whole) : room;
+    textBytes = 0;
+    for (size_t end : narrow.characterEnds) {
+      if (end > count) break;
+      textBytes = end;
+    }
+  }
+  std::memcpy(at, narrow.bytes.data(), textBytes);
+  std::memset(at + textBytes, 0, count - textBytes);
+}
+
+// The block by the rules.
 void Model(CTag& tag, const uint8_t* start, const FieldCode* list, const model::GenreList& genres,
-           uint8_t* out, bool* care) {
+           uint8_t* out) {
   std::memcpy(out, start, kBlock);
-  for (size_t i = 0; i < kBlock; ++i) care[i] = true;
   bool trackInBlock = out[125] == 0 && out[126] != 0;
   for (size_t index : model::Walk(list, false)) {
     const model::Field& field = kFields[index];
@@ -163,7 +186,6 @@ void Model(CTag& tag, const uint8_t* start, const FieldCode* list, const model::
       case model::Kind::kTrack:
         out[125] = 0;
         out[126] = text ? static_cast<uint8_t>(model::LeadingNumber(*text) & 0xFF) : 0;
-        care[125] = care[126] = true;
         trackInBlock = text.has_value();
         break;
       case model::Kind::kGenre:
@@ -173,22 +195,10 @@ void Model(CTag& tag, const uint8_t* start, const FieldCode* list, const model::
         uint8_t* at = out + field.offset;
         if (!text || (index == model::kYear && model::LeadingNumber(*text) < 1)) {
           at[0] = 0;
-          care[field.offset] = true;
           break;
         }
         const size_t room = index == model::kComment && trackInBlock ? 28 : field.width;
-        const std::string narrow = mfConvertTToMBCS(text->c_str(), 0);
-        if (narrow.size() > text->size()) {
-          for (size_t i = 0; i < room; ++i) care[field.offset + i] = false;
-          break;
-        }
-        const int32_t nLength = tag.GetAttribute(field.id)->nLength;
-        const size_t length = nLength > 0 ? static_cast<size_t>(nLength) : 0;
-        const size_t count = std::min(field.halfLength ? length / 2 : length, room);
-        const size_t textBytes = std::min(count, narrow.size());
-        std::memcpy(at, narrow.data(), textBytes);
-        std::memset(at + textBytes, 0, count - textBytes);
-        for (size_t i = 0; i < count; ++i) care[field.offset + i] = true;
+        WriteText(*text, tag.GetAttribute(field.id)->nLength, field.halfLength, room, at);
         break;
       }
     }
@@ -250,10 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(start, templateBlock.pData, kBlock);
   }
   uint8_t expected[kBlock];
-  bool care[kBlock];
-  Model(host.tag, start, list.Get(), module.Genres(), expected, care);
+  Model(host.tag, start, list.Get(), module.Genres(), expected);
   for (size_t i = 0; i < kBlock; ++i) {
-    if (care[i] && result->pData[i] != expected[i]) {
+    if (result->pData[i] != expected[i]) {
       std::fprintf(stderr, "byte %zu: 0x%02X, expected 0x%02X\n", i, result->pData[i], expected[i]);
       FUZZ_CHECK(false, "the block's bytes are what the rules give");
     }

@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer in every library) and runs each one for a bounded
 # time, all at once, on its committed seeds and regressions and, for the block
-# targets, on the shared corpus of real ID3v1 blocks when it is there.
+# targets, on the shared corpus of real ID3v1 blocks (which CI must have;
+# elsewhere it is used when it is there).
 # Anything a target finds (a crash, a leak, undefined behaviour, a property
 # violated, a hang) fails the run; the input is kept in the run's folder and
 # belongs in fuzz/regressions/<target>/ once the fault is fixed.
@@ -30,7 +31,14 @@ cmake --build "$build" -j "$(nproc)" --target memid3v1_fuzzers
 # Each run's corpus: its target's seeds and regressions, and blocks of the
 # shared corpus behind the target's header (the prefixes of the replay tests).
 rm -rf "$runs"
-[ -d "$corpus_blocks" ] || echo "no shared corpus at $corpus_blocks: seeds only"
+if [ ! -d "$corpus_blocks" ]; then
+  # CI (CI set, as it runs) has the shared folder beside the project.
+  if [ -n "${CI:-}" ] && [ "${CI}" != "false" ] && [ "${CI}" != "0" ]; then
+    echo "fuzz: no shared corpus at $corpus_blocks (CI needs it)" >&2
+    exit 1
+  fi
+  echo "no shared corpus at $corpus_blocks: seeds only"
+fi
 for run in "${run_list[@]}"; do
   t="${run%@*}"
   mkdir -p "$runs/$run/corpus"

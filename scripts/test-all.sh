@@ -13,7 +13,7 @@ configure_and_test() {  # name, extra cmake arguments...
   echo "==== $name"
   cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "build/$name" -j "$jobs"
-  ctest --test-dir "build/$name" -j "$jobs" --output-on-failure
+  ctest --test-dir "build/$name" -j "$jobs" --output-on-failure --no-tests=error
 }
 
 configure_and_test native
@@ -23,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 # The programs that load the module as a host does (label "host"), natively
 # under valgrind: any memory error or leak fails them.
 echo "==== valgrind (host tests of the native build)"
-ctest --test-dir build/native -L host -j "$jobs" --output-on-failure -T memcheck \
+ctest --test-dir build/native -L host -j "$jobs" --output-on-failure --no-tests=error -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1"
 

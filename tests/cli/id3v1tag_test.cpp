@@ -330,19 +330,15 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
   EXPECT_EQ(JsonLines(show.out).at(0),
             json::parse("{\"file\":\"" + name + "\",\"tag\":{\"title\":\"Caf\xC3\xA9\"}}"));
 
-  // Text that the tag's code page may not hold is stored as given or not at
-  // all, never as something else.
+  // Text that the tag's code page cannot hold is refused, never stored as
+  // something else. The tool runs in the C.UTF-8 locale
+  // (tests/cli/CMakeLists.txt), whose code page, Windows-1252, has no Japanese.
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";
   const std::string before = Read(name);
   const ProcessResult other = Run({"--artist=" + japanese, name});
-  if (other.nExitCode == 0) {
-    EXPECT_EQ(ShownTag(Run({"--json", "--fields=artist", name})),
-              json::parse("{\"artist\":\"" + japanese + "\"}"));
-  } else {
-    EXPECT_EQ(other.nExitCode, 1);
-    EXPECT_TRUE(Contains(other.err, "the artist cannot be stored as given")) << other.err;
-    EXPECT_TRUE(SameBytes(Read(name), before));
-  }
+  EXPECT_EQ(other.nExitCode, 1);
+  EXPECT_TRUE(Contains(other.err, "the artist cannot be stored as given")) << other.err;
+  EXPECT_TRUE(SameBytes(Read(name), before));
 }
 
 TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
@@ -530,12 +526,17 @@ TEST_F(ToolTest, ManyFilesAreShownInTheirOrder) {
     ASSERT_NE(found, std::string::npos) << names[i];
     at = found + block.size();
   }
+  std::vector<std::string> inLot;  // the files the folder holds, in name order
+  for (const std::string& name : names) {
+    if (name.rfind("lot/", 0) == 0) inLot.push_back(name.substr(4));
+  }
+  std::sort(inLot.begin(), inLot.end());
   const ProcessResult walked = Run({"--json", "--fields=title", "-r", "lot"});
   const std::vector<nlohmann::json> walkedLines = JsonLines(walked.out);
   EXPECT_EQ(walked.nExitCode, 0) << walked.err;
-  ASSERT_GT(walkedLines.size(), 600u);
-  for (size_t i = 1; i < walkedLines.size(); ++i) {
-    EXPECT_LT(walkedLines[i - 1]["file"].get<std::string>(), walkedLines[i]["file"].get<std::string>());
+  ASSERT_EQ(walkedLines.size(), inLot.size());
+  for (size_t i = 0; i < inLot.size(); ++i) {
+    EXPECT_EQ(fs::u8path(walkedLines[i]["file"].get<std::string>()), fs::path("lot") / inLot[i]);
   }
 }
 

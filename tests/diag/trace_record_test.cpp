@@ -88,7 +88,6 @@ TEST(TraceRecordLayout, FieldsLieAtTheirWireOffsets) {
   EXPECT_EQ(std::memcmp(b + 32, count, 4), 0);
   const uint8_t text[6] = {'A', 0, 'B', 0, 0, 0};
   EXPECT_EQ(std::memcmp(b + 36, text, 6), 0);
-  EXPECT_EQ(sizeof(TraceRecord), 8104u);
   ExpectUntouchedOutsideText();
 }
 
@@ -133,26 +132,18 @@ TEST(TraceText, ShorterTextKeepsTheTailOfALongerOne) {
   ExpectUntouchedOutsideText();
 }
 
-TEST(TraceText, EmptyText) {
-  diag::TraceText(u"xyz", 1);
-  diag::TraceText(u"", 7);
-  const TraceRecord& r = CurrentTraceRecord();
-  EXPECT_EQ(r.cchText, 1u);
-  EXPECT_EQ(r.dwLevel, 7);
-  EXPECT_EQ(r.szText[0], 0);
-  EXPECT_EQ(std::u16string(r.szText + 1), u"yz");
-  ExpectUntouchedOutsideText();
-}
-
-TEST(TraceText, NullTextCountsAsEmpty) {
-  diag::TraceText(u"xyz", 1);
-  diag::TraceText(nullptr, 9);
-  const TraceRecord& r = CurrentTraceRecord();
-  EXPECT_EQ(r.cchText, 1u);
-  EXPECT_EQ(r.dwLevel, 9);
-  EXPECT_EQ(r.szText[0], 0);
-  EXPECT_EQ(std::u16string(r.szText + 1), u"yz");
-  ExpectUntouchedOutsideText();
+TEST(TraceText, EmptyAndNullTexts) {
+  for (const char16_t* text : {u"", static_cast<const char16_t*>(nullptr)}) {
+    SCOPED_TRACE(text == nullptr ? "null text" : "empty text");
+    diag::TraceText(u"xyz", 1);
+    diag::TraceText(text, 7);
+    const TraceRecord& r = CurrentTraceRecord();
+    EXPECT_EQ(r.cchText, 1u);
+    EXPECT_EQ(r.dwLevel, 7);
+    EXPECT_EQ(r.szText[0], 0);
+    EXPECT_EQ(std::u16string(r.szText + 1), u"yz");
+    ExpectUntouchedOutsideText();
+  }
 }
 
 TEST(TraceText, LevelStoredAsGiven) {

@@ -1,5 +1,11 @@
 // The trace channel against real windows (Windows build, run under Wine): the
-// viewer is a window this test makes, marked and titled as the viewer's.
+// viewer is a window this test makes, marked and titled as the viewer's. Only
+// what real windows can show is here: the enumeration that finds the viewer
+// by its marker alone and never reports a message-only window, and the bytes
+// a real WM_COPYDATA delivers. The channel's other paths (no viewer known, a
+// viewer gone, the callback, the start of the viewer) run over a scripted
+// desktop in trace_seam_test.cpp; the module with a viewer window on the
+// desktop in trace_host_win32_test.cpp.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -45,27 +51,6 @@ class TraceViewerTest : public ::testing::Test {
     return true;
   }
 };
-
-TEST_F(TraceViewerTest, TheWindowIsWhatTheViewerLooksLike) {
-  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
-  ASSERT_NE(viewer.Handle(), nullptr);
-  EXPECT_EQ(::GetWindowLongW(viewer.Handle(), GWL_USERDATA), kMarker);
-  EXPECT_EQ(::FindWindowW(nullptr, L"Quorvel_QVDiag"), viewer.Handle());
-}
-
-TEST_F(TraceViewerTest, NoTraceLooksForTheViewerOnItsOwn) {
-  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
-  ASSERT_NE(viewer.Handle(), nullptr);
-  viewer.nAnswer = 1;
-  diag::TraceText(u"Error in CTagMemID3V1::MemoryToTag", 2);
-  diag::TraceText(u"Error in CTagMemID3V1::TagToMemory", 2);
-  EXPECT_EQ(diag::TraceSend(6), 0);
-  EXPECT_TRUE(viewer.received.empty());
-  EXPECT_EQ(diag::ViewerHandle(), nullptr);
-  EXPECT_EQ(CurrentTraceRecord().cbSize, 0u);
-  EXPECT_EQ(CurrentTraceRecord().lLastResult, 0);
-  EXPECT_EQ(std::u16string(CurrentTraceRecord().szText), u"Error in CTagMemID3V1::TagToMemory");
-}
 
 TEST_F(TraceViewerTest, ConnectFindsTheMarkedWindowByEnumeration) {
   // A title that FindWindowW would not match: only the marker can find it.
@@ -127,64 +112,6 @@ TEST_F(TraceViewerTest, DeliveryReachesTheViewerAndBringsItsAnswerBack) {
   // The tail of the longer text travels too: the whole record is sent.
   EXPECT_EQ(std::u16string(r.szText + 4), u"r in CTagMemID3V1::MemoryToTag");
   EXPECT_EQ(CurrentTraceRecord().lLastResult, 99);
-
-  // TraceSend passes its kind and the answer through.
-  viewer.nAnswer = -7;
-  EXPECT_EQ(diag::TraceSend(11), -7);
-  ASSERT_EQ(viewer.received.size(), 3u);
-  EXPECT_EQ(viewer.received[2].dwData, 11u);
-  EXPECT_EQ(RecordOf(viewer.received[2]).lLastResult, 99);
-}
-
-TEST_F(TraceViewerTest, ConnectWithAKnownViewerChangesNothingButTheSize) {
-  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
-  CTestViewerWindow other(L"Quorvel_QVDiag", kMarker);
-  ASSERT_NE(other.Handle(), nullptr);
-  diag::SetViewerHandle(other.Handle());
-  EXPECT_EQ(diag::TraceConnect(), 0);
-  EXPECT_EQ(diag::ViewerHandle(), other.Handle());
-  EXPECT_EQ(CurrentTraceRecord().cbSize, 8104u);
-}
-
-TEST_F(TraceViewerTest, FindViewerProcStopsOnceAViewerIsKnown) {
-  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
-  CTestViewerWindow plain(L"plain", 0);
-  ASSERT_NE(viewer.Handle(), nullptr);
-  ASSERT_NE(plain.Handle(), nullptr);
-  EXPECT_NE(diag::TraceFindViewerProc(plain.Handle(), 0), 0);
-  EXPECT_EQ(diag::ViewerHandle(), nullptr);
-  EXPECT_EQ(diag::TraceFindViewerProc(viewer.Handle(), 0), 0);
-  EXPECT_EQ(diag::ViewerHandle(), viewer.Handle());
-
-  diag::SetViewerHandle(plain.Handle());
-  EXPECT_EQ(diag::TraceFindViewerProc(viewer.Handle(), 0), 0);
-  EXPECT_EQ(diag::ViewerHandle(), plain.Handle());
-}
-
-TEST_F(TraceViewerTest, AViewerThatWentAwayGetsNothing) {
-  CTestViewerWindow viewer(L"Quorvel_QVDiag", kMarker);
-  ASSERT_EQ(diag::TraceConnect(), 0);
-  viewer.nAnswer = 42;
-  diag::TraceText(u"seen", 2);
-  ASSERT_EQ(viewer.received.size(), 1u);
-  ASSERT_EQ(CurrentTraceRecord().lLastResult, 42);
-
-  const HWND gone = viewer.Handle();
-  viewer.Destroy();
-  ASSERT_FALSE(::IsWindow(gone));
-  diag::TraceText(u"lost", 2);
-  EXPECT_EQ(CurrentTraceRecord().lLastResult, 0);
-  EXPECT_EQ(diag::ViewerHandle(), nullptr);
-  EXPECT_EQ(diag::TraceSend(6), 0);
-
-  // A new viewer window is not looked for: the channel stays silent.
-  CTestViewerWindow second(L"Quorvel_QVDiag", kMarker);
-  ASSERT_NE(second.Handle(), nullptr);
-  second.nAnswer = 5;
-  diag::TraceText(u"later", 2);
-  EXPECT_TRUE(second.received.empty());
-  EXPECT_EQ(diag::ViewerHandle(), nullptr);
-  EXPECT_EQ(CurrentTraceRecord().lLastResult, 0);
 }
 
 }  // namespace

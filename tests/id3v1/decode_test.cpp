@@ -9,7 +9,9 @@
 #include <string>
 
 #include "id3v1/codec_test_support.h"
+#include "support/ci_environment.h"
 #include "support/genre_file.h"
+#include "support/windows_1252.h"
 
 namespace {
 
@@ -116,20 +118,6 @@ TEST_F(DecodeTest, OnlyTheFirst128BytesCount) {
   ExpectDecodes(longer, nullptr, kFullTexts);
 }
 
-TEST_F(DecodeTest, ShortBlocksAndBlocksWithoutDataGiveAnEmptyTag) {
-  for (size_t size : {0, 1, 3, 127}) {
-    SCOPED_TRACE(size);
-    BlockBytes bytes(size, 'A');
-    ExpectDecodes(bytes, nullptr, {});
-  }
-  HostBlock noData;
-  noData.block.nSize = 128;
-  CTag* tag = m_pObject->MemoryToTag(&noData.block, nullptr, 0);
-  ASSERT_NE(tag, nullptr);
-  ExpectTagTexts(*tag, {});
-  m_pObject->ReleaseTag(tag);
-}
-
 TEST_F(DecodeTest, TheBlockIsLeftAsItWas) {
   const BlockBytes bytes = FullBlock();
   HostBlock host(bytes);
@@ -149,17 +137,6 @@ TEST_F(DecodeTest, TheGenreFileIsReadAtEveryLookup) {
   s_pGenres->Write(kCodecGenreFile);
 }
 
-// Windows-1252 as the system code page of the C locale reads it: Latin-1 with
-// these characters in 0x80 to 0x9F (the five undefined bytes map to the C1
-// controls of the same number).
-char16_t FromCodePage1252(uint8_t byte) {
-  static const char16_t k80To9F[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  return byte >= 0x80 && byte <= 0x9F ? k80To9F[byte - 0x80] : byte;
-}
-
 // What a block must decode to, worked out from the block's layout directly.
 TagTexts ExpectedFromLayout(const std::vector<uint8_t>& block) {
   struct Field {
@@ -171,7 +148,7 @@ TagTexts ExpectedFromLayout(const std::vector<uint8_t>& block) {
   for (const Field& f : fields) {
     std::u16string text;
     for (size_t i = f.offset; i < f.offset + f.width && block[i] != 0; ++i) {
-      text += FromCodePage1252(block[i]);
+      text += windows_1252::ToUnicode(block[i]);  // code page 0 of the C locale
     }
     if (!text.empty()) texts[f.id] = text;
   }
@@ -188,7 +165,10 @@ TagTexts ExpectedFromLayout(const std::vector<uint8_t>& block) {
 
 TEST_F(DecodeTest, RealBlocksFromPublicTestFiles) {
   const std::filesystem::path corpus = MEMID3V1_CORPUS_DIR;
-  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  if (!std::filesystem::is_directory(corpus)) {
+    if (RunningInCi()) FAIL() << "no corpus at " << corpus << " (CI needs it)";
+    GTEST_SKIP() << "no corpus at " << corpus;
+  }
   size_t decoded = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".bin") continue;

@@ -175,40 +175,6 @@ TEST_F(EncodeTest, WithoutTemplateSlotsSixAndSevenAgree) {
   m_pObject->ReleaseMemory(viaSlot7);
 }
 
-TEST_F(EncodeTest, ShortTemplateIsNotRead) {
-  // A template of fewer than 128 bytes starts the block from zero bytes, like
-  // a template without data.
-  for (size_t size : {0, 1, 127}) {
-    SCOPED_TRACE(size);
-    HostBlock templateBlock(BlockBytes(size, 0xFF));
-    HostTag tag({{ATTR_TITLE, u"a"}});
-    EXPECT_EQ(Encode(tag.tag, kTitle, &templateBlock.block), BlockBytes().Put(3, "a").bytes);
-  }
-}
-
-TEST_F(EncodeTest, LengthsOutsideTheTextStayInTheField) {
-  struct Row {
-    const char* name;
-    int32_t nLength;
-    std::function<void(BlockBytes&)> writes;
-  } rows[] = {
-      {"negative length writes nothing", -8, [](BlockBytes&) {}},
-      {"zero length writes nothing", 0, [](BlockBytes&) {}},
-      {"length without terminator", 4, [](BlockBytes& b) { b.Put(3, "ab"); }},
-      {"huge length", 0x7FFFFFFF, [](BlockBytes& b) { b.Put(3, "abcdef" + Zeros(24)); }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    HostTag tag({{ATTR_TITLE, u"abcdef"}});
-    tag.tag.GetAttribute(ATTR_TITLE)->nLength = row.nLength;
-    BlockBytes expected = Sentinel();
-    row.writes(expected);
-    HostBlock templateBlock(Sentinel());
-    EXPECT_EQ(Encode(tag.tag, kTitle, &templateBlock.block), expected.bytes);
-    tag.tag.GetAttribute(ATTR_TITLE)->nLength = 14;  // its real length, for the release
-  }
-}
-
 TEST_F(EncodeTest, TheTagTemplateAndListAreLeftAsTheyWere) {
   HostTag tag({{ATTR_TITLE, u"Title"}, {ATTR_GENRE, u"Rock"}});
   HostBlock templateBlock(Sentinel());

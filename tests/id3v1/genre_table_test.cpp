@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,10 +162,11 @@ TEST_F(GenreTableTest, NumberWithoutKeyIsOther) {
   EXPECT_EQ(u"Blues", NameOf(0));
 }
 
-TEST_F(GenreTableTest, MissingFileGivesOther) {
+TEST_F(GenreTableTest, MissingFileGivesOtherAnd12) {
   RemoveGenreFile();
   EXPECT_EQ(u"Other", NameOf(0));
   EXPECT_EQ(u"Other", NameOf(17));
+  EXPECT_EQ(12, NumberOf(u"Blues"));
 }
 
 TEST_F(GenreTableTest, WrongSectionGivesOther) {
@@ -199,11 +202,6 @@ TEST_F(GenreTableTest, LongNameIsCutTo127Units) {
   EXPECT_EQ(std::u16string(127, u'l'), NameOf(2));
   EXPECT_EQ(std::u16string(126, u'p'), NameOf(3));
   EXPECT_EQ(std::u16string(125, u'f') + u"\U0001F600", NameOf(4));
-}
-
-TEST_F(GenreTableTest, NullNameBufferIsIgnored) {
-  WriteGenreFile(kStandardList);
-  GenreNumberToName(0, nullptr);
 }
 
 // ---- GenreNameToNumber --------------------------------------------------------
@@ -294,11 +292,6 @@ TEST_F(GenreTableTest, QuotedSpacesAreAValue) {
   EXPECT_EQ(u"   ", NameOf(1));
 }
 
-TEST_F(GenreTableTest, MissingFileGives12) {
-  RemoveGenreFile();
-  EXPECT_EQ(12, NumberOf(u"Blues"));
-}
-
 TEST_F(GenreTableTest, FileChangedBetweenLookups) {
   WriteGenreFile("[Genre]\r\ncount=2\r\n1=Aaaa\r\n2=Bbbb\r\n");
   EXPECT_EQ(1, NumberOf(u"Aaaa"));
@@ -375,6 +368,7 @@ TEST_F(GenreTableTest, NullPointersReadAndWriteNothing) {
   GenreNameToNumber(nullptr, &number);
   EXPECT_EQ(77, number);
   GenreNameToNumber(u"Blues", nullptr);
+  GenreNumberToName(0, nullptr);
 }
 
 TEST_F(GenreTableTest, BothWaysRoundTrip) {
@@ -391,28 +385,58 @@ TEST_F(GenreTableTest, BothWaysRoundTrip) {
 
 // ---- The name lookup against a read of every key in turn -----------------------
 
-// The lookup as a read of each key 0 to count, lowest first: the result the
-// name lookup must give, whatever it keeps between calls.
-int32_t ProbeEveryKey(const std::u16string& path, const std::u16string& name) {
-  std::u16string wanted = name;
-  RemoveSpaces(wanted.data());
-  wanted.resize(std::char_traits<char16_t>::length(wanted.c_str()));
-  const int32_t count =
-      static_cast<int32_t>(platform::GetPrivateProfileIntW(u"Genre", u"count", 0, path.c_str()));
-  if (count <= 0) return 12;
-  for (int64_t k = 0; k <= count; ++k) {
-    const std::string digits = std::to_string(k);
-    const std::u16string key(digits.begin(), digits.end());
-    char16_t value[1024];
-    if (platform::GetPrivateProfileStringW(u"Genre", key.c_str(), u"", value, 1024,
-                                           path.c_str()) == 0) {
-      continue;
-    }
-    RemoveSpaces(value);
-    if (platform::CompareNoCase(value, wanted.c_str()) == 0) return static_cast<int32_t>(k);
+// The generated genre file's numbered lines as the platform's profile reads
+// see them, worked out by this test from what it wrote: the first line of a
+// key wins, a line without '=' is a key without value, a value is trimmed
+// and loses quotes around it whole. Then the lookup as a read of each key 0
+// to count, lowest first, with spaces removed and ASCII letters compared
+// without case ("C" locale _wcsicmp): the result the name lookup must give,
+// whatever it keeps between calls.
+class ProbedLines {
+ public:
+  void Add(const std::u16string& key, const std::optional<std::u16string>& value) {
+    if (m_values.count(key) != 0) return;
+    m_values[key] = value ? Unquoted(Trimmed(*value)) : u"";
   }
-  return 12;
-}
+  void SetCount(int32_t count) { m_count = count; }
+
+  int32_t ProbeEveryKey(const std::u16string& name) const {
+    if (m_count <= 0) return 12;  // no count: nothing is probed
+    const std::u16string wanted = Folded(name);
+    for (int64_t k = 0; k <= m_count; ++k) {
+      const std::string digits = std::to_string(k);
+      const auto found = m_values.find(std::u16string(digits.begin(), digits.end()));
+      if (found == m_values.end() || found->second.empty()) continue;
+      if (Folded(found->second) == wanted) return static_cast<int32_t>(k);
+    }
+    return 12;
+  }
+
+ private:
+  static std::u16string Trimmed(const std::u16string& text) {
+    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    size_t from = 0, to = text.size();
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
+    return text.substr(from, to - from);
+  }
+  static std::u16string Unquoted(const std::u16string& text) {
+    const bool quoted = text.size() >= 2 && (text[0] == u'"' || text[0] == u'\'') &&
+                        text.back() == text[0];
+    return quoted ? text.substr(1, text.size() - 2) : text;
+  }
+  static std::u16string Folded(const std::u16string& text) {
+    std::u16string out;
+    for (char16_t c : text) {
+      if (c == u' ') continue;
+      out += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
+    return out;
+  }
+
+  std::map<std::u16string, std::u16string> m_values;
+  int32_t m_count = 0;
+};
 
 TEST_F(GenreTableTest, NameLookupAgreesWithAReadOfEveryKey) {
   // Names that differ in case, spaces, letters that some locales pair with
@@ -430,10 +454,14 @@ TEST_F(GenreTableTest, NameLookupAgreesWithAReadOfEveryKey) {
   };
   for (int file = 0; file < 8; ++file) {
     SCOPED_TRACE("file " + std::to_string(file));
+    ProbedLines probe;
     const int count = 5 + static_cast<int>(next(30));
     std::u16string text = u"[Genre]\r\n";
-    if (file % 4 != 3) text += u"count=" + std::u16string(1, u'0' + count / 10) +
-                                  std::u16string(1, u'0' + count % 10) + u"\r\n";
+    if (file % 4 != 3) {
+      text += u"count=" + std::u16string(1, u'0' + count / 10) +
+              std::u16string(1, u'0' + count % 10) + u"\r\n";
+      probe.SetCount(count);
+    }
     for (int line = 0; line < 40; ++line) {
       const uint32_t kind = next(10);
       const int k = static_cast<int>(next(static_cast<uint32_t>(count + 6)));
@@ -444,16 +472,17 @@ TEST_F(GenreTableTest, NameLookupAgreesWithAReadOfEveryKey) {
       const std::u16string& value = names[next(static_cast<uint32_t>(nameCount))];
       if (kind == 2) {
         text += key + u"\r\n";  // no '=': no value
+        probe.Add(key, std::nullopt);
       } else {
         text += u"  " + key + u" = " + value + u"\r\n";
+        probe.Add(key, value);
       }
     }
     text += u"[Genre]\r\n1=Second Section\r\n";
     WriteGenreFile(Utf8File(text));
-    const std::u16string path = GenreFilePath().u16string();
     for (const std::u16string& name : names) {
       SCOPED_TRACE(std::string(name.begin(), name.end()));
-      EXPECT_EQ(ProbeEveryKey(path, name), NumberOf(name.c_str()));
+      EXPECT_EQ(probe.ProbeEveryKey(name), NumberOf(name.c_str()));
     }
     EXPECT_EQ(12, NumberOf(u"Second Section"));
   }

@@ -3,12 +3,17 @@
 // compiler's names, callable through the addresses found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "MemID3V1/LocalizeDll.h"
+#include "MemID3V1/TagMemory.h"
 #include "loader/module_loader.h"
 #include "localize/export_names.h"
 #include "localize/localize_strings.h"
+#include "localize/module_exports.h"
 #include "localize/string_module.h"
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -32,9 +37,30 @@ TEST(LocalizeExports, AllNamesAreExported) {
         export_names::kGetStringText}) {
     EXPECT_NE(module.Symbol(name), nullptr) << name;
   }
-  // The shared routine and the private lookup stay inside.
-  EXPECT_EQ(module.Symbol("_ZN14DQVLocalizeDll12LookupStringEj"), nullptr);
-  EXPECT_EQ(module.Symbol("_ZN8localize19ReadDefaultCodePageEPj"), nullptr);
+}
+
+TEST(LocalizeExports, NothingElseOfTheClassOrItsNamespaceIsExported) {
+  // Of the compiler's names, only the six above name the class or the
+  // namespace of the localisation code: its private lookup and the shared
+  // routines stay inside, whatever they are called.
+  LoadedModule module("MemID3V1");
+  ASSERT_TRUE(module.IsLoaded()) << module.Error();
+  const std::vector<std::string> names = ExportedNames("MemID3V1");
+  EXPECT_NE(std::find(names.begin(), names.end(), MEMID3V1_NEW_ITAG_MEMORY), names.end())
+      << "the export table was read";
+  std::set<std::string> localize;
+  for (const std::string& name : names) {
+    const bool compilerName = name.rfind("_Z", 0) == 0;
+    if (compilerName && (name.find("14DQVLocalizeDll") != std::string::npos ||
+                         name.find("8localize") != std::string::npos)) {
+      localize.insert(name);
+    }
+  }
+  const std::set<std::string> expected = {
+      export_names::kWideToMulti,          export_names::kMultiToWide,
+      export_names::kWideToMultiCodePage,  export_names::kMultiToWideCodePage,
+      export_names::kGetStringPointer,     export_names::kGetStringText};
+  EXPECT_EQ(localize, expected);
 }
 
 TEST(LocalizeExports, StaticsStartNotRead) {

@@ -42,18 +42,6 @@ TEST(ResourceModuleExports, AreFoundByName) {
   EXPECT_EQ(release(handle), 0) << "a handle is released once";
 }
 
-TEST(ResourceModuleExports, RefuseWhatIsNoResourceFile) {
-  TempDir folder;
-  EXPECT_EQ(LoadResourceModule(nullptr), nullptr);
-  EXPECT_EQ(LoadResourceModule((folder.Path() / "missing.res").u16string().c_str()), nullptr);
-  EXPECT_EQ(LoadResourceModule(folder.Path().u16string().c_str()), nullptr) << "a folder";
-  const auto text = folder.Write("text.res", "This is not a resource file at all.\n");
-  EXPECT_EQ(LoadResourceModule(text.u16string().c_str()), nullptr);
-  EXPECT_EQ(FreeResourceModule(nullptr), 0);
-  int notAHandle = 0;
-  EXPECT_EQ(FreeResourceModule(&notAHandle), 0);
-}
-
 TEST(ResourceModuleExports, ADamagedFileIsRefusedWhole) {
   const std::vector<char> good = ReadBytes(StringModule::PathOf("QVStrings"));
   ASSERT_GT(good.size(), 64u);

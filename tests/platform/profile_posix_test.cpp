@@ -1,13 +1,18 @@
 // What only our POSIX profile reader has: its choices where no Windows
 // behaviour applies, and its cache.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/posix/profile_cache.h"
 #include "platform/posix/profile_decode.h"
 #include "support/allocation_counter.h"
+#include "support/file_opens_posix.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -62,30 +67,54 @@ TEST(ProfilePosixTest, BareOrNullFileNameGivesTheDefault) {
   EXPECT_EQ(4u, platform::GetPrivateProfileIntW(u"S", u"a", 4, nullptr));
 }
 
-// Many lookups in one unchanged file parse it once, as a genre lookup that
-// probes a key per genre number needs.
-TEST(ProfilePosixTest, LookupsInAnUnchangedFileParseItOnce) {
+// A time beyond any file's age: a file read through a cache with this settle
+// time stays "changed moments ago" for the whole test, whatever the clock does.
+constexpr int64_t kRecentForever = INT64_MAX;
+
+// Sets both times of a file back to what they were, so that its stamp cannot
+// tell a change.
+void RestoreTimes(const std::filesystem::path& path, const struct stat& before) {
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+
+// Many lookups in one unchanged file, as a genre lookup that probes a key per
+// genre number makes them: after the first, none of them allocates (the file
+// is not parsed again).
+TEST(ProfilePosixTest, LookupsInAnUnchangedFileAllocateNothing) {
   TempDir dir;
   std::string file = "[Genre]\r\ncount=200\r\n";
   for (int k = 0; k <= 200; ++k) file += std::to_string(k) + "=Genre " + std::to_string(k) + "\r\n";
   const std::u16string path = dir.Write("DbParams.ini", file).u16string();
-  const uint64_t before = SharedProfileCache().ParseCount();
+  std::vector<std::u16string> keys, values;
   for (int k = 0; k <= 200; ++k) {
     const std::string key = std::to_string(k);
     const std::string value = "Genre " + key;
-    ASSERT_EQ(std::u16string(value.begin(), value.end()),
-              Read(path, u"Genre", std::u16string(key.begin(), key.end()).c_str()));
+    keys.emplace_back(key.begin(), key.end());
+    values.emplace_back(value.begin(), value.end());
   }
-  EXPECT_EQ(200u, platform::GetPrivateProfileIntW(u"Genre", u"count", 0, path.c_str()));
-  EXPECT_EQ(1u, SharedProfileCache().ParseCount() - before);
+  ASSERT_EQ(values[0], Read(path, u"Genre", keys[0].c_str()));
+  const uint64_t allocations = AllocationCount();
+  size_t found = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    char16_t buffer[64];
+    const uint32_t n = platform::GetPrivateProfileStringW(u"Genre", keys[k].c_str(), u"", buffer,
+                                                          64, path.c_str());
+    found += values[k].compare(0, std::u16string::npos, buffer, n) == 0;
+  }
+  const uint32_t count = platform::GetPrivateProfileIntW(u"Genre", u"count", 0, path.c_str());
+  EXPECT_EQ(0u, AllocationCount() - allocations);
+  EXPECT_EQ(keys.size(), found);
+  EXPECT_EQ(200u, count);
 }
 
-// Without watching: a file read well after its last change is only stat()ed
-// at later calls, and looking up a value then allocates nothing.
-TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
+// Without watching: a file read well after its last change is not read again
+// while its stamp stays, and looking up a value allocates nothing.
+TEST(ProfilePosixTest, SettledFileIsNotReadAgainAndAllocatesNothing) {
   TempDir dir;
-  const std::u16string path =
-      dir.Write("a.ini", "[Main]\r\nalpha=1\r\nbeta=two\r\n[Other]\r\nx=y\r\n").u16string();
+  const std::filesystem::path file =
+      dir.Write("a.ini", "[Main]\r\nalpha=1\r\nbeta=two\r\n[Other]\r\nx=y\r\n");
+  const std::u16string path = file.u16string();
   ProfileCache cache(/*settleNanoseconds=*/0, ProfileCache::kCapacity, /*watchFiles=*/false);
   const auto lookUp = [](const ProfileData* data) -> const char16_t* {
     if (data == nullptr) return nullptr;
@@ -93,9 +122,9 @@ TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
     const auto* key = section != nullptr ? data->FindKey(*section, u"Beta") : nullptr;
     return key != nullptr ? data->Text(key->value).data() : nullptr;
   };
+  FileOpens opens(file);
   ASSERT_NE(nullptr, cache.With(path.c_str(), lookUp));
-  const uint64_t reads = cache.ReadCount();
-  const uint64_t stats = cache.StatCount();
+  EXPECT_EQ(1u, opens.Take());
   const uint64_t allocations = AllocationCount();
   bool allFound = true;
   for (int i = 0; i < 100; ++i) {
@@ -105,29 +134,33 @@ TEST(ProfilePosixTest, SettledFileCostsOneStatAndNoAllocation) {
   const uint64_t allocated = AllocationCount() - allocations;
   EXPECT_TRUE(allFound);
   EXPECT_EQ(0u, allocated);
-  EXPECT_EQ(reads, cache.ReadCount());
-  EXPECT_EQ(stats + 100, cache.StatCount());
-  EXPECT_EQ(1u, cache.ParseCount());
+  EXPECT_EQ(0u, opens.Take());
+  EXPECT_TRUE(opens.Counting());
 }
 
-// Without watching: a file changed moments ago is read again at every call
-// (its times may not show the next change), but parsed again only when its
-// bytes differ.
+// Without watching: a file changed moments ago may change again within the
+// same tick of the file system's clock, so it is compared with what was read
+// at every call: a rewrite that keeps its size and times is seen at once. An
+// unchanged one is not parsed again, so the calls allocate nothing.
 TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
   TempDir dir;
-  const std::u16string path = dir.Write("a.ini", "[S]\r\nk=v\r\n").u16string();
-  // The real settle time: the file is recent throughout.
-  ProfileCache cache(ProfileCache::kSettleNanoseconds, ProfileCache::kCapacity, false);
-  const auto found = [](const ProfileData* data) { return data != nullptr; };
-  ASSERT_TRUE(cache.With(path.c_str(), found));
+  const std::filesystem::path file = dir.Write("a.ini", "[S]\r\nk=v\r\n");
+  const std::u16string path = file.u16string();
+  ProfileCache cache(kRecentForever, ProfileCache::kCapacity, false);
+  const auto value = [](const ProfileData* data) -> char16_t {
+    const auto* section = data != nullptr ? data->FindSection(u"S") : nullptr;
+    const auto* key = section != nullptr ? data->FindKey(*section, u"k") : nullptr;
+    return key != nullptr && !data->Text(key->value).empty() ? data->Text(key->value)[0] : u'-';
+  };
+  ASSERT_EQ(u'v', cache.With(path.c_str(), value));
   const uint64_t allocations = AllocationCount();
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(cache.With(path.c_str(), found));
-  EXPECT_EQ(0u, AllocationCount() - allocations);  // the read reuses its buffer
-  EXPECT_EQ(11u, cache.ReadCount());
-  EXPECT_EQ(1u, cache.ParseCount());
-  dir.Write("a.ini", "[S]\r\nk=w\r\n");  // same size, at once
-  ASSERT_TRUE(cache.With(path.c_str(), found));
-  EXPECT_EQ(2u, cache.ParseCount());
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(u'v', cache.With(path.c_str(), value));
+  EXPECT_EQ(0u, AllocationCount() - allocations);  // compared into a buffer it keeps
+  struct stat before {};
+  ASSERT_EQ(0, ::stat(file.c_str(), &before));
+  dir.Write("a.ini", "[S]\r\nk=w\r\n");  // same size
+  RestoreTimes(file, before);
+  EXPECT_EQ(u'w', cache.With(path.c_str(), value));
 }
 
 TEST(ProfilePosixTest, MissingFileDropsItsParse) {

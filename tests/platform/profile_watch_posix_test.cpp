@@ -1,6 +1,7 @@
 // The POSIX profile cache with change notification: an unchanged watched file
-// costs no stat() and no read, and every kind of change is seen at the next
-// lookup, including those that leave size and times as they were.
+// is not read again, and every kind of change is seen at the next lookup,
+// including those that leave size and times as they were (which only the
+// watch can tell once a file has settled).
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -23,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/posix/profile_cache.h"
 #include "support/allocation_counter.h"
+#include "support/file_opens_posix.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,6 +52,10 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 }
 
 std::string File(const std::string& value) { return "[S]\r\nk=" + value + "\r\n"; }
+
+// A settle time beyond any file's age: a cache without the watch would read
+// such a file at every lookup, whatever the clock does.
+constexpr int64_t kRecentForever = INT64_MAX;
 
 // Sets both times of a file back to what they were, so that stat() cannot
 // tell the change.
@@ -89,12 +95,12 @@ class ProfileWatchTest : public ::testing::Test {
   TempDir m_dir;
 };
 
-TEST_F(ProfileWatchTest, UnchangedFileCostsNoStatNoReadNoAllocation) {
+TEST_F(ProfileWatchTest, UnchangedFileIsNotReadAgainAndAllocatesNothing) {
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache;
+  ProfileCache cache(kRecentForever);
+  FileOpens opens(path);
   ASSERT_EQ(u"aaaa", Value(cache, path));
-  const uint64_t stats = cache.StatCount();
-  const uint64_t reads = cache.ReadCount();
+  EXPECT_EQ(1u, opens.Take());
   const std::u16string name = path.u16string();
   const uint64_t allocations = AllocationCount();
   bool allFound = true;
@@ -105,9 +111,8 @@ TEST_F(ProfileWatchTest, UnchangedFileCostsNoStatNoReadNoAllocation) {
   }
   EXPECT_EQ(0u, AllocationCount() - allocations);
   EXPECT_TRUE(allFound);
-  EXPECT_EQ(stats, cache.StatCount()) << "a watched, unchanged file is not stat()ed";
-  EXPECT_EQ(reads, cache.ReadCount());
-  EXPECT_EQ(1u, cache.ParseCount());
+  EXPECT_EQ(0u, opens.Take()) << "a watched, unchanged file is not read again";
+  EXPECT_TRUE(opens.Counting());
 }
 
 // Each change, made after the file (or its absence) was looked up and is
@@ -186,14 +191,15 @@ TEST_F(ProfileWatchTest, EveryChangeIsSeenAtTheNextLookup) {
     fs::create_directories(row.start == kNoFolder ? dir : dir / "sub");
     const fs::path path = dir / "sub" / "a.ini";
     if (row.start == kFile) WriteBytes(path, File("aaaa"));
-    ProfileCache cache;
+    ProfileCache cache(kRecentForever);
     const std::u16string before = row.start == kFile ? u"aaaa" : u"gone";
     ASSERT_EQ(before, Value(cache, path));
-    ASSERT_EQ(before, Value(cache, path));
+    if (row.start == kFile) {
+      FileOpens opens(path);
+      ASSERT_EQ(before, Value(cache, path));
+      ASSERT_EQ(0u, opens.Take()) << "not watched before the change";
+    }
     const uint64_t mark = MarkOf(cache, path);
-    const uint64_t stats = cache.StatCount();
-    ASSERT_EQ(before, Value(cache, path));
-    ASSERT_EQ(stats, cache.StatCount()) << "not watched before the change";
     row.change(dir);
     EXPECT_EQ(row.expected, Value(cache, path));
     EXPECT_NE(mark, MarkOf(cache, path));
@@ -201,25 +207,24 @@ TEST_F(ProfileWatchTest, EveryChangeIsSeenAtTheNextLookup) {
   }
 }
 
-TEST_F(ProfileWatchTest, EventsOfOtherNamesCostNothing) {
+TEST_F(ProfileWatchTest, EventsOfOtherNamesReadNothing) {
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
   ProfileCache cache;
   ASSERT_EQ(u"aaaa", Value(cache, path));
-  const uint64_t stats = cache.StatCount();
-  const uint64_t reads = cache.ReadCount();
+  FileOpens opens(path);
   for (int i = 0; i < 20; ++i) {
     m_dir.Write("other.ini", File(std::to_string(i)));
     fs::rename(m_dir.Path() / "other.ini", m_dir.Path() / "moved.ini");
     fs::remove(m_dir.Path() / "moved.ini");
     ASSERT_EQ(u"aaaa", Value(cache, path));
   }
-  EXPECT_EQ(stats, cache.StatCount());
-  EXPECT_EQ(reads, cache.ReadCount());
+  EXPECT_EQ(0u, opens.Take());
+  EXPECT_TRUE(opens.Counting());
 }
 
-TEST_F(ProfileWatchTest, PathThroughALinkIsCheckedByStat) {
+TEST_F(ProfileWatchTest, PathThroughALinkFollowsTheLink) {
   // What a path through a symbolic link names depends on entries that are
-  // not watched: such a file is checked by stat at every lookup.
+  // not watched: such a file is checked by its stamp at every lookup.
   fs::create_directory(m_dir.Path() / "one");
   fs::create_directory(m_dir.Path() / "two");
   WriteBytes(m_dir.Path() / "one" / "a.ini", File("one"));
@@ -228,9 +233,7 @@ TEST_F(ProfileWatchTest, PathThroughALinkIsCheckedByStat) {
   const fs::path path = m_dir.Path() / "link" / "a.ini";
   ProfileCache cache;
   ASSERT_EQ(u"one", Value(cache, path));
-  const uint64_t stats = cache.StatCount();
   ASSERT_EQ(u"one", Value(cache, path));
-  EXPECT_EQ(stats + 1, cache.StatCount());
   // Retarget the link in one step, as "ln -sfn" does.
   fs::create_directory_symlink(m_dir.Path() / "two", m_dir.Path() / "link.new");
   fs::rename(m_dir.Path() / "link.new", m_dir.Path() / "link");

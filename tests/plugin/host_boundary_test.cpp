@@ -32,8 +32,21 @@ TEST_F(HostBoundaryTest, IdentificationConstants) {
     EXPECT_EQ(description[at - 1], u' ');
   }
   EXPECT_EQ(Text(m_pObject->GetVersion()), u"1.00");
-  // The texts are the module's constants: the same address every time.
-  EXPECT_EQ(m_pObject->GetName(), m_pObject->GetName());
+}
+
+TEST_F(HostBoundaryTest, IdentificationTextsBelongToTheModule) {
+  // Every object gives the same texts, which stay readable after the object
+  // that gave them is gone.
+  ITagMemory* other = m_pNew();
+  ASSERT_NE(other, nullptr);
+  const WCHAR16* texts[] = {other->GetName(), other->GetDescription(), other->GetVersion()};
+  EXPECT_EQ(texts[0], m_pObject->GetName());
+  EXPECT_EQ(texts[1], m_pObject->GetDescription());
+  EXPECT_EQ(texts[2], m_pObject->GetVersion());
+  m_pDelete(other);
+  EXPECT_EQ(Text(texts[0]), u"Memory block parser of ID3V1 tags.");
+  EXPECT_EQ(Text(texts[1]).size(), 143u);
+  EXPECT_EQ(Text(texts[2]), u"1.00");
 }
 
 TEST_F(HostBoundaryTest, ConstantAnswers) {
@@ -52,39 +65,6 @@ TEST_F(HostBoundaryTest, ConstantAnswers) {
   EXPECT_EQ(first, second);
   const uint8_t zero[4] = {0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(first, zero, 4), 0);
-}
-
-TEST_F(HostBoundaryTest, NullArgumentsToReleaseAndDelete) {
-  EXPECT_EQ(m_pObject->ReleaseMemory(nullptr), 0);
-  EXPECT_EQ(m_pObject->ReleaseTag(nullptr), 0);
-  m_pDelete(nullptr);
-}
-
-TEST_F(HostBoundaryTest, NullTagGivesAnEmptyBlock) {
-  CMemBlock templateBlock;
-  const FieldCode fields[] = {ATTR_TITLE, FIELDS_END};
-  CMemBlock* blocks[] = {m_pObject->TagToMemory(nullptr, nullptr, nullptr),
-                         m_pObject->TagToMemory(&templateBlock, nullptr, fields),
-                         m_pObject->TagToMemoryNoTemplate(nullptr, nullptr)};
-  for (CMemBlock* block : blocks) {
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->pData, nullptr);
-    EXPECT_EQ(block->nSize, 0u);
-    EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);
-  }
-}
-
-TEST_F(HostBoundaryTest, NullBlockGivesAnEmptyTagWhateverTheOtherArguments) {
-  const FieldCode fields[] = {FIELDS_ALL, FIELDS_END};
-  for (int32_t third : {0, 1, -1}) {
-    CTag* tag = m_pObject->MemoryToTag(nullptr, third == 0 ? nullptr : fields, third);
-    ASSERT_NE(tag, nullptr);
-    for (const TagAttribute& slot : tag->attributes) {
-      EXPECT_EQ(slot.pData, nullptr);
-      EXPECT_EQ(slot.nLength, 0);
-    }
-    EXPECT_EQ(m_pObject->ReleaseTag(tag), 0);
-  }
 }
 
 TEST_F(HostBoundaryTest, ModuleTagWorksThroughItsVirtualOperations) {
@@ -132,11 +112,40 @@ TEST_F(HostBoundaryTest, ModuleTagDeletesItsAttributeFiles) {
   m_pObject->ReleaseTag(tag);
 }
 
-TEST_F(HostBoundaryTest, ReleaseMemoryFreesAHostBlockWithItsData) {
-  CMemBlock* block = new CMemBlock;
+// A host's own kind of block, which tells how it was destroyed: through its
+// virtual destructor (its data still there for the base to free), and its
+// storage through the class's own deallocation.
+class CWatchedBlock : public CMemBlock {
+ public:
+  struct Seen {
+    bool bDestroyed = false;
+    bool bDataAtDestruction = false;
+    int nFreed = 0;
+  };
+  explicit CWatchedBlock(Seen* pSeen) : m_pSeen(pSeen) { s_pSeen = pSeen; }
+  ~CWatchedBlock() override {
+    m_pSeen->bDestroyed = true;
+    m_pSeen->bDataAtDestruction = pData != nullptr && nSize == 128;
+  }
+  static void operator delete(void* p) {
+    ++s_pSeen->nFreed;
+    ::operator delete(p);
+  }
+
+ private:
+  Seen* m_pSeen;
+  static inline Seen* s_pSeen = nullptr;
+};
+
+TEST_F(HostBoundaryTest, ReleaseMemoryDeletesAHostBlockThroughItsDestructor) {
+  CWatchedBlock::Seen seen;
+  CMemBlock* block = new CWatchedBlock(&seen);
   block->pData = new uint8_t[128]();
   block->nSize = 128;
-  EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);  // leak checkers watch the rest
+  EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);
+  EXPECT_TRUE(seen.bDestroyed);
+  EXPECT_TRUE(seen.bDataAtDestruction);  // the base's destructor frees it
+  EXPECT_EQ(seen.nFreed, 1);
 }
 
 TEST_F(HostBoundaryTest, ReleaseMemoryRunsTheDestructorOfTheHostsBlockClass) {
@@ -146,14 +155,33 @@ TEST_F(HostBoundaryTest, ReleaseMemoryRunsTheDestructorOfTheHostsBlockClass) {
 }
 
 TEST_F(HostBoundaryTest, TwoObjectsAreIndependent) {
+  // Each object converts on its own; what one hands out, another releases,
+  // also after the first is gone; deleting one leaves the other working.
   ITagMemory* other = m_pNew();
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, m_pObject);
+  EXPECT_FALSE(other->SetHostValue(7));
+  uint8_t bytes[128] = {'T', 'A', 'G', 'B', 'o', 't', 'h'};
+  CMemBlock block;
+  block.pData = bytes;
+  block.nSize = sizeof bytes;
+  CTag* tag = other->MemoryToTag(&block, nullptr, 0);
+  block.pData = nullptr;  // the bytes are this test's
+  ASSERT_NE(tag, nullptr);
+  CMemBlock* encoded = m_pObject->TagToMemory(nullptr, tag, nullptr);
+  ASSERT_NE(encoded, nullptr);
+  ASSERT_EQ(encoded->nSize, 128u);
+  EXPECT_EQ(std::memcmp(encoded->pData, "TAGBoth", 8), 0);
   m_pDelete(other);
-  EXPECT_EQ(m_pObject->GetTypeCode(), 4);
-  CTag* tag = m_pObject->MemoryToTag(nullptr, nullptr, 0);
-  EXPECT_NE(tag, nullptr);
-  m_pObject->ReleaseTag(tag);
+
+  EXPECT_EQ(m_pObject->ReleaseTag(tag), 0);
+  CTag* again = m_pObject->MemoryToTag(encoded, nullptr, 0);
+  ASSERT_NE(again, nullptr);
+  const TagAttribute* title = again->GetAttribute(ATTR_TITLE);
+  ASSERT_NE(title->pData, nullptr);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(title->pData)), u"Both");
+  EXPECT_EQ(m_pObject->ReleaseTag(again), 0);
+  EXPECT_EQ(m_pObject->ReleaseMemory(encoded), 0);
 }
 
 }  // namespace

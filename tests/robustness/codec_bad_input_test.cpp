@@ -68,6 +68,7 @@ TEST_F(BadInputTest, BlocksOfEverySizeGiveATag) {
   const BlockRow rows[] = {
       {"0 bytes", [] { return TitledBlock(0); }, false, false},
       {"1 byte", [] { return TitledBlock(1); }, false, false},
+      {"3 bytes, the marker alone", [] { return TitledBlock(3); }, false, false},
       {"127 bytes", [] { return TitledBlock(127); }, false, false},
       {"128 bytes", [] { return TitledBlock(128); }, false, true},
       {"129 bytes", [] { return TitledBlock(129); }, false, true},
@@ -81,18 +82,27 @@ TEST_F(BadInputTest, BlocksOfEverySizeGiveATag) {
        false, false},
       {"null block", [] { return std::make_unique<ExactBlock>(); }, true, false},
   };
+  // Whatever the list and the third argument, which is ignored.
+  const FieldCode all[] = {FIELDS_ALL, FIELDS_END};
+  const struct {
+    const FieldCode* list;
+    int32_t third;
+  } calls[] = {{nullptr, 0}, {all, 1}, {nullptr, -1}};
   for (const BlockRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::unique_ptr<ExactBlock> b = row.make();
-    CTag* tag = m_pObject->MemoryToTag(row.nullBlock ? nullptr : &b->block, nullptr, 0);
-    ASSERT_NE(tag, nullptr);
-    if (row.decodes) {
-      EXPECT_EQ(AttributeTextOf(*tag, ATTR_TITLE), u"Title");
-      EXPECT_EQ(AttributeTextOf(*tag, ATTR_GENRE), u"Blues");  // byte 127 = 0
-    } else {
-      EXPECT_TRUE(AllEmpty(*tag));
+    for (const auto& call : calls) {
+      SCOPED_TRACE(testing::Message() << row.name << ", list " << (call.list ? "all" : "null")
+                                      << ", third argument " << call.third);
+      std::unique_ptr<ExactBlock> b = row.make();
+      CTag* tag = m_pObject->MemoryToTag(row.nullBlock ? nullptr : &b->block, call.list, call.third);
+      ASSERT_NE(tag, nullptr);
+      if (row.decodes) {
+        EXPECT_EQ(AttributeTextOf(*tag, ATTR_TITLE), u"Title");
+        EXPECT_EQ(AttributeTextOf(*tag, ATTR_GENRE), u"Blues");  // byte 127 = 0
+      } else {
+        EXPECT_TRUE(AllEmpty(*tag));
+      }
+      EXPECT_EQ(m_pObject->ReleaseTag(tag), 0);
     }
-    m_pObject->ReleaseTag(tag);
   }
 }
 
@@ -190,6 +200,8 @@ TEST_F(BadInputTest, AttributeLengthsStayWithinTheField) {
       {"length INT_MIN", ATTR_ARTIST, u"AB", INT32_MIN, false, 33, ""},
       {"length 0", ATTR_ALBUM, u"AB", 0, false, 63, ""},
       {"odd length 3 (title: count 1)", ATTR_TITLE, u"AB", 3, false, 3, "A"},
+      {"length 4 of a longer text (title: two units read)", ATTR_TITLE, u"abcdef", 4, false, 3,
+       "ab"},
       {"odd length 5 (album: count 5)", ATTR_ALBUM, u"AB", 5, false, 63, std::string("AB\0\0\0", 5)},
       {"huge length, terminated", ATTR_TITLE, std::u16string(u"AB\0", 3), INT32_MAX, false, 3,
        abThenZeros},
@@ -251,20 +263,34 @@ TEST_F(BadInputTest, LoneSurrogatesBecomeTheDefaultCharacter) {
 
 // ---- Null pointers where the contract allows them ---------------------------
 
-TEST_F(BadInputTest, NullPointersGiveEmptyResults) {
-  CMemBlock* fromNull = m_pObject->TagToMemory(nullptr, nullptr, nullptr);
-  ASSERT_NE(fromNull, nullptr);
-  EXPECT_EQ(fromNull->pData, nullptr);
-  EXPECT_EQ(fromNull->nSize, 0u);
-  m_pObject->ReleaseMemory(fromNull);
+TEST_F(BadInputTest, NullTagGivesAnEmptyBlockWhateverTheOtherArguments) {
+  ExactBlock templateBlock(kBlock, 0xEE);
+  const FieldCode titleOnly[] = {ATTR_TITLE, FIELDS_END};
+  struct Row {
+    const char* name;
+    std::function<CMemBlock*()> encode;
+  };
+  const Row rows[] = {
+      {"no template, null list", [&] { return m_pObject->TagToMemory(nullptr, nullptr, nullptr); }},
+      {"a template and a list",
+       [&] { return m_pObject->TagToMemory(&templateBlock.block, nullptr, titleOnly); }},
+      {"slot 6", [&] { return m_pObject->TagToMemoryNoTemplate(nullptr, nullptr); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CMemBlock* block = row.encode();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->pData, nullptr);
+    EXPECT_EQ(block->nSize, 0u);
+    EXPECT_EQ(m_pObject->ReleaseMemory(block), 0);
+  }
+}
 
-  CMemBlock* noTemplate = m_pObject->TagToMemoryNoTemplate(nullptr, nullptr);
-  ASSERT_NE(noTemplate, nullptr);
-  EXPECT_EQ(noTemplate->pData, nullptr);
-  m_pObject->ReleaseMemory(noTemplate);
-
+TEST_F(BadInputTest, NullPointersToReleaseAndDeleteAreIgnored) {
   EXPECT_EQ(m_pObject->ReleaseTag(nullptr), 0);
   EXPECT_EQ(m_pObject->ReleaseMemory(nullptr), 0);
+  m_pDelete(nullptr);
+  EXPECT_EQ(m_pObject->GetTypeCode(), 4);  // the object is still there
 }
 
 // ---- Genre files ------------------------------------------------------------

@@ -123,11 +123,13 @@ TEST(ResourceBadInputTest, DamagedResourceFiles) {
   }
 }
 
-TEST(ResourceBadInputTest, PathsThatAreNoFile) {
+TEST(ResourceBadInputTest, PathsThatAreNoResourceFile) {
   TempDir folder;
   EXPECT_EQ(LoadResourceModule((folder.Path() / "missing.res").u16string().c_str()), nullptr);
   EXPECT_EQ(LoadResourceModule(folder.Path().u16string().c_str()), nullptr);  // a folder
   EXPECT_EQ(LoadResourceModule(nullptr), nullptr);
+  const auto text = folder.Write("text.res", "This is not a resource file at all.\n");
+  EXPECT_EQ(LoadResourceModule(text.u16string().c_str()), nullptr);
   int local = 0;
   EXPECT_EQ(FreeResourceModule(&local), 0);
   EXPECT_EQ(FreeResourceModule(nullptr), 0);

@@ -74,21 +74,6 @@ ProfileCache::ProfileCache(int64_t settleNanoseconds, size_t capacity, bool watc
 
 ProfileCache::~ProfileCache() = default;
 
-uint64_t ProfileCache::ReadCount() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_readCount;
-}
-
-uint64_t ProfileCache::ParseCount() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_parseCount;
-}
-
-uint64_t ProfileCache::StatCount() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_statCount;
-}
-
 uint64_t ProfileCache::Mark(const char16_t* fileName) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const Entry* entry = Current(fileName);
@@ -206,7 +191,6 @@ void ProfileCache::Refresh(Entry& entry) {
   // Watches first: a change after this point raises an event, whatever the
   // checks below see.
   if (m_bWatchFiles && !entry.watchFailed) SetWatches(entry);
-  ++m_statCount;
   struct stat st;
   if (::stat(entry.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Forget(entry);
@@ -233,13 +217,11 @@ void ProfileCache::Load(Entry& entry) {
     Forget(entry);
     return;
   }
-  ++m_readCount;
   if (!entry.present || entry.scratch != entry.bytes) {
     entry.bytes.swap(entry.scratch);
     // Room for the next comparison read, so that it need not allocate.
     entry.scratch.reserve(entry.bytes.capacity());
     entry.data.Parse(entry.bytes.data(), entry.bytes.size());
-    ++m_parseCount;
     entry.generation = ++m_generation;
     // A path that could not be watched may be watchable now.
     entry.watchFailed = false;

@@ -80,11 +80,6 @@ class ProfileCache {
   // the name now. Equal marks mean the same content; marks are never 0.
   uint64_t Mark(const char16_t* fileName);
 
-  // Reads, parses and stat() calls so far, for tests and benchmarks.
-  uint64_t ReadCount() const;
-  uint64_t ParseCount() const;
-  uint64_t StatCount() const;
-
   // The fork handlers of the shared cache: the lock is held across fork, and
   // the child drops the descriptors it shares with the parent.
   void BeforeFork();
@@ -128,9 +123,6 @@ class ProfileCache {
   ChangeWatch m_watch;
   uint64_t m_useClock = 0;
   uint64_t m_generation = kNoFileMark;
-  uint64_t m_readCount = 0;
-  uint64_t m_parseCount = 0;
-  uint64_t m_statCount = 0;
 };
 
 // The cache behind the platform's profile functions; made on first use and
