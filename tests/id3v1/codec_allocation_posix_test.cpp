@@ -211,9 +211,9 @@ TEST_F(CodecAllocationTest, GenreListChangesAreSeenWithoutGrowthAndReadOncePerCh
     EXPECT_EQ(encodeOnce, EncodeAllocations(tag.tag, nullptr));
     EXPECT_LE(opens.Take(), 1u) << "the lookups after a change read the genre file again";
 
-    // What the lookups keep, compared at the same list: after the first
-    // round of both lists and after every later one.
-    if (change < 2) {
+    // What the lookups keep, compared at the same list: once both lists have
+    // been read (their storage has grown to the larger one) and at the end.
+    if (change == 2 || change == 3) {
       keptAfterFirstRound[change % 2] = LiveBytes();
     } else if (change >= kChanges - 2) {
       EXPECT_EQ(keptAfterFirstRound[change % 2], LiveBytes())
