@@ -62,12 +62,20 @@
 #include <new>
 
 // The body of every scalar deleting destructor: the destructor of T (the
-// object's own class), the storage freed with the global operator delete when
-// bit 0 of flags is set, the object returned.
+// object's own class), the storage freed when bit 0 of flags is set (by T's
+// own operator delete where it declares one, as Microsoft's compiler does,
+// else the global one), the object returned.
 template <class T>
 void* RunScalarDeletingDestructor(T* object, unsigned int flags) {
   object->T::~T();
-  if ((flags & 1u) != 0) ::operator delete(static_cast<void*>(object));
+  if ((flags & 1u) != 0) {
+    void* storage = object;
+    if constexpr (requires { T::operator delete(storage); }) {
+      T::operator delete(storage);
+    } else {
+      ::operator delete(storage);
+    }
+  }
   return object;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "MemID3V1/TagMemory.h"
-#include "support/recording_block.h"
 #include "support/tag_memory_fixture.h"
 #include "support/temp_dir.h"
 
@@ -123,10 +122,11 @@ class CWatchedBlock : public CMemBlock {
     int nFreed = 0;
   };
   explicit CWatchedBlock(Seen* pSeen) : m_pSeen(pSeen) { s_pSeen = pSeen; }
-  ~CWatchedBlock() override {
+  ~CWatchedBlock() {
     m_pSeen->bDestroyed = true;
     m_pSeen->bDataAtDestruction = pData != nullptr && nSize == 128;
   }
+  MEMID3V1_SCALAR_DELETING_DESTRUCTOR
   static void operator delete(void* p) {
     ++s_pSeen->nFreed;
     ::operator delete(p);
@@ -146,12 +146,6 @@ TEST_F(HostBoundaryTest, ReleaseMemoryDeletesAHostBlockThroughItsDestructor) {
   EXPECT_TRUE(seen.bDestroyed);
   EXPECT_TRUE(seen.bDataAtDestruction);  // the base's destructor frees it
   EXPECT_EQ(seen.nFreed, 1);
-}
-
-TEST_F(HostBoundaryTest, ReleaseMemoryRunsTheDestructorOfTheHostsBlockClass) {
-  int destroyed = 0;
-  EXPECT_EQ(m_pObject->ReleaseMemory(new RecordingBlock(&destroyed)), 0);
-  EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(HostBoundaryTest, TwoObjectsAreIndependent) {
