@@ -79,6 +79,10 @@ int CompareNoCase(const char16_t* first, const char16_t* second);
 constexpr uint32_t kCodePageAnsi = 0;
 constexpr uint32_t kCodePageUtf8 = 65001;
 
+// The code page that code page 0 stands for: the system's ANSI code page
+// (POSIX: derived from the locale, see posix/ansi_code_page.h).
+uint32_t GetACP();
+
 // Lengths as the platform defines them: -1 for terminated source text (the
 // terminator is converted too), a destination size of 0 asks for the size
 // needed; the result is the count written or needed, 0 on failure.
