@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no tags\n", argv[1]);
     return 1;
   }
-  FILE* answers = answersPath != nullptr ? std::fopen(answersPath, "w") : nullptr;
+  FILE* answers = answersPath != nullptr ? std::fopen(answersPath, "wb") : nullptr;
   std::map<int, std::vector<const Tag*>> folders;
   for (const Tag& tag : tags) folders[tag.nFolder].push_back(&tag);
 

@@ -40,32 +40,61 @@ bool IsUnlikely(char16_t unit) {
   return (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF) || unit == 0xFFFD;
 }
 
+// Words do not mix a Latin letter with a Cyrillic or Greek one: a reading
+// that puts them side by side took Western letters for another alphabet
+// ("Bogotá" in KOI8-R is "BogotА").
+constexpr double kMixedAlphabets = -15.0;
+
+bool IsAsciiLetter(char16_t unit) { return (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'; }
+bool IsCyrillicOrGreek(char16_t unit) { return unit >= 0x0370 && unit <= 0x04FF; }
+bool MixesAlphabets(char16_t a, char16_t b) {
+  return (IsAsciiLetter(a) && IsCyrillicOrGreek(b)) || (IsCyrillicOrGreek(a) && IsAsciiLetter(b));
+}
+
 // A field is at most 30 bytes; anything longer is read in this many bytes at most.
 constexpr int kFieldMax = 256;
 // A field this long (the comment beside a track number has 28 bytes) was most
 // likely cut to fit by its writer, inside a word.
 constexpr size_t kCutFieldLength = 28;
 
+// The field read in codePage, empty when it cannot be read.
+std::u16string Reading(uint32_t codePage, std::string_view bytes) {
+  const int length = static_cast<int>(bytes.size() < kFieldMax ? bytes.size() : kFieldMax);
+  char16_t units[kFieldMax];
+  const int n = length == 0 ? 0
+                            : platform::MultiByteToWideChar(codePage, 0, bytes.data(), length,
+                                                            units, kFieldMax);
+  return std::u16string(units, static_cast<size_t>(n > 0 ? n : 0));
+}
+
 double FieldScore(const Candidate& candidate, const CharacterModel& model,
                   std::string_view bytes) {
   if (IsPlainAscii(bytes)) return 0;
-  const int length = static_cast<int>(bytes.size() < kFieldMax ? bytes.size() : kFieldMax);
-  char16_t units[kFieldMax];
-  const int n =
-      platform::MultiByteToWideChar(candidate.codePage, 0, bytes.data(), length, units, kFieldMax);
+  const std::u16string units = Reading(candidate.codePage, bytes);
   char back[kFieldMax * 2];
-  const int m = n > 0 ? platform::WideCharToMultiByte(candidate.codePage, 0, units, n, back,
-                                                      sizeof back, nullptr, nullptr)
-                      : 0;
-  if (n <= 0 || std::string_view(back, static_cast<size_t>(m)) != bytes.substr(0, length)) {
+  const int n = units.empty() ? 0
+                              : platform::WideCharToMultiByte(
+                                    candidate.codePage, 0, units.data(),
+                                    static_cast<int>(units.size()), back, sizeof back, nullptr,
+                                    nullptr);
+  if (units.empty() || std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
     return kUnreadableField;
   }
   double score = 0;
-  for (int i = 0; i < n; ++i) {
+  for (size_t i = 0; i < units.size(); ++i) {
     if (IsUnlikely(units[i])) score += kUnlikelyCharacter;
+    if (i > 0 && MixesAlphabets(units[i - 1], units[i])) score += kMixedAlphabets;
   }
-  return score + FieldLogProbability(model, std::u16string_view(units, static_cast<size_t>(n)),
-                                     bytes.size() >= kCutFieldLength);
+  return score + FieldLogProbability(model, units, bytes.size() >= kCutFieldLength);
+}
+
+bool ReadsAlike(uint32_t first, uint32_t second, const std::vector<TagFields>& tags) {
+  for (const TagFields& fields : tags) {
+    for (const std::string& field : fields) {
+      if (Reading(first, field) != Reading(second, field)) return false;
+    }
+  }
+  return true;
 }
 
 bool AllPlainAscii(const std::vector<TagFields>& tags) {
@@ -109,6 +138,13 @@ uint32_t DetectFolder(const std::vector<TagFields>& tags) {
   const CandidateScore* best = &scores[0];
   for (const CandidateScore& candidate : scores) {
     if (candidate.score > best->score) best = &candidate;
+  }
+  // Where an earlier candidate reads every field alike ("Bogotá" in 1250 and
+  // 1252), the answer is that one: the same text, the commoner code page.
+  for (const CandidateScore& candidate : scores) {
+    if (&candidate == best || ReadsAlike(candidate.codePage, best->codePage, tags)) {
+      return candidate.codePage;
+    }
   }
   return best->codePage;
 }
