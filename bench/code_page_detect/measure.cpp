@@ -84,9 +84,10 @@ std::u16string Decoded(uint32_t codePage, const std::string& bytes) {
   return n > 0 ? std::u16string(units, static_cast<size_t>(n)) : u"\uFFFF(unreadable)";
 }
 
-// Whether the answer reads the tag as its own code page does.
+// Whether the answer reads the tag as its own code page does (plain ASCII:
+// every answer but none).
 bool ReadsRight(const Tag& tag, uint32_t answer) {
-  if (IsPlainAscii(tag.fields)) return answer == kPlainAscii || answer != kNoAnswer;
+  if (IsPlainAscii(tag.fields)) return answer != kNoAnswer;
   if (answer == kNoAnswer || answer == kPlainAscii) return false;
   for (const std::string& field : tag.fields) {
     if (Decoded(answer, field) != Decoded(tag.uCodePage, field)) return false;

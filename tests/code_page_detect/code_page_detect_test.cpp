@@ -90,13 +90,13 @@ TEST(CodePageDetect, InvalidSequencesRuleAPageOut) {
   ASSERT_EQ(scores.size(), code_page_detect::CandidateCodePages().size());
   double western = 0;
   for (const auto& candidate : scores) {
-    if (candidate.codePage == 1252) western = candidate.score;
+    if (candidate.uCodePage == 1252) western = candidate.dScore;
   }
   for (const auto& candidate : scores) {
-    SCOPED_TRACE(candidate.codePage);
-    if (candidate.codePage == 932 || candidate.codePage == 936 || candidate.codePage == 949 ||
-        candidate.codePage == 950) {
-      EXPECT_LT(candidate.score, western - 500);
+    SCOPED_TRACE(candidate.uCodePage);
+    if (candidate.uCodePage == 932 || candidate.uCodePage == 936 || candidate.uCodePage == 949 ||
+        candidate.uCodePage == 950) {
+      EXPECT_LT(candidate.dScore, western - 500);
     }
   }
   EXPECT_EQ(code_page_detect::DetectTag(fields), 1252u);

@@ -13,17 +13,23 @@ namespace {
 
 constexpr uint32_t kSystemCodePage = 1252;
 
+// A host keeps QVBase loaded for its whole life, as a process-wide setting
+// needs (its conversion tables, built once, stay with it); so does this
+// program. The module, loaded later, refers to the same library.
+// Loaded before the first module, which then finds it loaded.
+const LoadedModule& g_qvbase = *new LoadedModule("QVBase");
+
 // QVBase's exports by their C++ names, as the module and a host find them.
 class QVBaseSetting : public TagMemoryFixture {
  protected:
   void SetUp() override {
     TagMemoryFixture::SetUp();
-    ASSERT_TRUE(m_qvbase.IsLoaded()) << m_qvbase.Error();
-    m_pSet = m_qvbase.Function<bool (*)(uint32_t)>("_Z17mfSetAnsiCodePagej");
-    m_pGet = m_qvbase.Function<uint32_t (*)()>("_Z17mfGetAnsiCodePagev");
-    m_pToWide = m_qvbase.Function<std::u16string (*)(const char*, uint32_t)>(
+    ASSERT_TRUE(g_qvbase.IsLoaded()) << g_qvbase.Error();
+    m_pSet = g_qvbase.Function<bool (*)(uint32_t)>("_Z17mfSetAnsiCodePagej");
+    m_pGet = g_qvbase.Function<uint32_t (*)()>("_Z17mfGetAnsiCodePagev");
+    m_pToWide = g_qvbase.Function<std::u16string (*)(const char*, uint32_t)>(
         "_Z16mfConvertMBCSToTB5cxx11PKcj");
-    m_pToNarrow = m_qvbase.Function<std::string (*)(const char16_t*, uint32_t)>(
+    m_pToNarrow = g_qvbase.Function<std::string (*)(const char16_t*, uint32_t)>(
         "_Z16mfConvertTToMBCSB5cxx11PKDsj");
     ASSERT_NE(m_pSet, nullptr);
     ASSERT_NE(m_pGet, nullptr);
@@ -63,7 +69,6 @@ class QVBaseSetting : public TagMemoryFixture {
     return field.substr(0, field.find('\0'));
   }
 
-  LoadedModule m_qvbase{"QVBase"};
   bool (*m_pSet)(uint32_t) = nullptr;
   uint32_t (*m_pGet)() = nullptr;
   std::u16string (*m_pToWide)(const char*, uint32_t) = nullptr;
@@ -82,7 +87,7 @@ const SettingRow kRows[] = {
     {"KOI8-R", 20866, "\xF0\xD2\xC9\xD7\xC5\xD4", u"Привет"},
     {"Greek 1253", 1253, "\xC1\xE8\xDE\xED\xE1", u"Αθήνα"},
     {"Japanese 932", 932, "\x93\xFA\x96\x7B\x8C\xEA", u"日本語"},
-    {"Korean 949", 949, "\xC7\xD1\xB1\xB9", u"한국"},
+    {"Big5 950", 950, "\xA4\xA4\xA4\xE5", u"中文"},
     {"UTF-8", 65001, "\xC3\xA9t\xC3\xA9", u"été"},
 };
 

@@ -10,11 +10,11 @@ namespace code_page_detect {
 namespace {
 
 struct Candidate {
-  uint32_t codePage;
+  uint32_t uCodePage;
   const char* pModel;
   // Natural logarithm of the weight the candidate starts with: Western text
   // is the commonest, so a close call goes its way.
-  double logPrior;
+  double dLogPrior;
 };
 
 constexpr Candidate kCandidates[] = {
@@ -70,11 +70,11 @@ std::u16string Reading(uint32_t codePage, std::string_view bytes) {
 double FieldScore(const Candidate& candidate, const CharacterModel& model,
                   std::string_view bytes) {
   if (IsPlainAscii(bytes)) return 0;
-  const std::u16string units = Reading(candidate.codePage, bytes);
+  const std::u16string units = Reading(candidate.uCodePage, bytes);
   char back[kFieldMax * 2];
   const int n = units.empty() ? 0
                               : platform::WideCharToMultiByte(
-                                    candidate.codePage, 0, units.data(),
+                                    candidate.uCodePage, 0, units.data(),
                                     static_cast<int>(units.size()), back, sizeof back, nullptr,
                                     nullptr);
   if (units.empty() || std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
@@ -111,7 +111,7 @@ bool AllPlainAscii(const std::vector<TagFields>& tags) {
 const std::vector<uint32_t>& CandidateCodePages() {
   static const std::vector<uint32_t> pages = [] {
     std::vector<uint32_t> list;
-    for (const Candidate& candidate : kCandidates) list.push_back(candidate.codePage);
+    for (const Candidate& candidate : kCandidates) list.push_back(candidate.uCodePage);
     return list;
   }();
   return pages;
@@ -121,13 +121,13 @@ std::vector<CandidateScore> ScoreCandidates(const std::vector<TagFields>& tags) 
   std::vector<CandidateScore> scores;
   for (const Candidate& candidate : kCandidates) {
     const CharacterModel* model = FindCharacterModel(candidate.pModel);
-    double score = candidate.logPrior;
+    double score = candidate.dLogPrior;
     for (const TagFields& fields : tags) {
       for (const std::string& field : fields) {
         score += model != nullptr ? FieldScore(candidate, *model, field) : kUnreadableField;
       }
     }
-    scores.push_back({candidate.codePage, score});
+    scores.push_back({candidate.uCodePage, score});
   }
   return scores;
 }
@@ -137,16 +137,16 @@ uint32_t DetectFolder(const std::vector<TagFields>& tags) {
   const std::vector<CandidateScore> scores = ScoreCandidates(tags);
   const CandidateScore* best = &scores[0];
   for (const CandidateScore& candidate : scores) {
-    if (candidate.score > best->score) best = &candidate;
+    if (candidate.dScore > best->dScore) best = &candidate;
   }
   // Where an earlier candidate reads every field alike ("Bogotá" in 1250 and
   // 1252), the answer is that one: the same text, the commoner code page.
   for (const CandidateScore& candidate : scores) {
-    if (&candidate == best || ReadsAlike(candidate.codePage, best->codePage, tags)) {
-      return candidate.codePage;
+    if (&candidate == best || ReadsAlike(candidate.uCodePage, best->uCodePage, tags)) {
+      return candidate.uCodePage;
     }
   }
-  return best->codePage;
+  return best->uCodePage;
 }
 
 uint32_t DetectTag(const TagFields& fields) { return DetectFolder({fields}); }

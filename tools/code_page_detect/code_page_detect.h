@@ -27,8 +27,11 @@ const std::vector<uint32_t>& CandidateCodePages();
 // The candidate whose reading of the tag is the likeliest text: a reading
 // that does not give back the bytes (an invalid multi-byte sequence) or holds
 // control or private-use characters scores low, the rest by the character
-// statistics of the candidate's languages, Western text preferred a little
-// where readings are close. kPlainAscii for plain ASCII fields.
+// statistics of the candidate's languages (a field of 28 bytes or more taken
+// as cut inside a word), a Latin letter beside a Cyrillic or Greek one scores
+// low, Western text is preferred a little where readings are close, and of
+// candidates that read the tag alike the first is the answer. kPlainAscii for
+// plain ASCII fields.
 uint32_t DetectTag(const TagFields& fields);
 
 // The same over all tags of a folder at once: one code page for all of them.
@@ -38,8 +41,8 @@ uint32_t DetectFolder(const std::vector<TagFields>& tags);
 // of the likelihood of its reading, with its prior), in the order of
 // CandidateCodePages(). For callers that weigh other evidence in.
 struct CandidateScore {
-  uint32_t codePage;
-  double score;
+  uint32_t uCodePage;
+  double dScore;
 };
 std::vector<CandidateScore> ScoreCandidates(const std::vector<TagFields>& tags);
 
