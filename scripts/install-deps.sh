@@ -4,6 +4,8 @@
 #   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit), valgrind,
 #                            clang with libFuzzer and the sanitizer runtimes, lld
 #   install-deps.sh bench    native + what the benchmarks use and compare with
+#   install-deps.sh detect   native + the word lists the code-page detection is
+#                            measured on, and uchardet to compare with
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
 what="${1:-all}"
@@ -16,6 +18,13 @@ if [ "$what" = all ]; then
   # The Windows test host with Microsoft's C++ ABI: clang, lld (lld-link) and
   # llvm (llvm-dlltool, llvm-nm, llvm-readobj).
   packages+=(clang libclang-rt-14-dev llvm lld)
+fi
+# bench/code_page_detect/measure.sh (also run by scripts/test-all.sh): the
+# packaged word lists its labelled set is made of, uchardet to compare with.
+if [ "$what" = all ] || [ "$what" = detect ]; then
+  packages+=(python3 pkg-config libuchardet-dev hunspell-en-us hunspell-de-de hunspell-fr
+    hunspell-es hunspell-sv hunspell-da hunspell-no hunspell-ru hunspell-uk hunspell-bg
+    hunspell-pl hunspell-cs hunspell-el hunspell-ko unicode-cldr-core mecab-ipadic opencc)
 fi
 if [ "$what" = bench ]; then
   # scripts/bench.sh: Google Benchmark and TagLib; bench/cli_many_files.sh:

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native, native under AddressSanitizer
+# Builds everything and runs every test: native (with the measurement of
+# code-page detection against its goals), native under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the host tests under valgrind, every fuzz
 # target for a bounded time (scripts/fuzz.sh), and the Windows build under Wine.
 set -euo pipefail
@@ -17,6 +18,8 @@ configure_and_test() {  # name, extra cmake arguments...
 }
 
 configure_and_test native
+echo "==== code-page detection on the generated set of tags"
+bench/code_page_detect/measure.sh --goals
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
 

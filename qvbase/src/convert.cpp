@@ -1,9 +1,19 @@
+#include <atomic>
 #include <cstring>
 
 #include "QVBase/QVBase.h"
 #include "platform/platform.h"
 
 namespace {
+
+// The code page that code page 0 stands for; 0 leaves it to the platform (the
+// system's ANSI code page). Process-wide, read once per conversion.
+std::atomic<uint32_t> g_ansiCodePage{platform::kCodePageAnsi};
+
+uint32_t Resolve(uint32_t codePage) {
+  return codePage == platform::kCodePageAnsi ? g_ansiCodePage.load(std::memory_order_relaxed)
+                                             : codePage;
+}
 
 // Short texts convert in one call through a stack buffer; longer ones ask for
 // the size first and convert straight into the result.
@@ -32,6 +42,7 @@ std::u16string mfConvertMBCSToT(const char* text, uint32_t codePage) {
   if (text == nullptr) {
     return {};
   }
+  codePage = Resolve(codePage);
   // Each byte gives at most one UTF-16 unit, so a text shorter than the buffer
   // always fits, terminator included.
   if (std::strlen(text) < kShortText) {
@@ -53,6 +64,7 @@ std::string mfConvertTToMBCS(const char16_t* text, uint32_t codePage) {
   if (text == nullptr) {
     return {};
   }
+  codePage = Resolve(codePage);
   // A UTF-16 unit gives at most three bytes (UTF-8), so a text shorter than
   // kShortText units always fits the buffer, terminator included.
   if (WideLength(text) < kShortText) {
@@ -71,4 +83,24 @@ std::string mfConvertTToMBCS(const char16_t* text, uint32_t codePage) {
       platform::WideCharToMultiByte(codePage, 0, text, -1, &result[0], needed, nullptr, nullptr);
   result.resize(n > 0 ? static_cast<size_t>(n) - 1 : 0);
   return result;
+}
+
+bool mfSetAnsiCodePage(uint32_t codePage) {
+  constexpr uint32_t kOemCodePage = 1, kThreadCodePage = 3;
+  if (codePage >= kOemCodePage && codePage <= kThreadCodePage) {
+    return false;
+  }
+  // A code page is supported when the platform converts a byte in it.
+  char16_t unit = 0;
+  if (codePage != platform::kCodePageAnsi &&
+      platform::MultiByteToWideChar(codePage, 0, "A", 1, &unit, 1) != 1) {
+    return false;
+  }
+  g_ansiCodePage.store(codePage, std::memory_order_relaxed);
+  return true;
+}
+
+uint32_t mfGetAnsiCodePage() {
+  const uint32_t codePage = g_ansiCodePage.load(std::memory_order_relaxed);
+  return codePage != platform::kCodePageAnsi ? codePage : platform::GetACP();
 }

@@ -79,13 +79,18 @@ int CompareNoCase(const char16_t* first, const char16_t* second);
 constexpr uint32_t kCodePageAnsi = 0;
 constexpr uint32_t kCodePageUtf8 = 65001;
 
+// The code page that code page 0 stands for: the system's ANSI code page
+// (POSIX: derived from the locale, see posix/ansi_code_page.h).
+uint32_t GetACP();
+
 // Lengths as the platform defines them: -1 for terminated source text (the
 // terminator is converted too), a destination size of 0 asks for the size
 // needed; the result is the count written or needed, 0 on failure.
-// POSIX: flags must be 0; code pages 0 (from the locale), 437, 850, 874, 932,
-// 936, 949, 950, 1250-1258, 20127, 28591-28599, 28603, 28605 and 65001. Units
-// a page cannot hold become its default character ("best fit" replacements of
-// the Windows tables are not made).
+// POSIX: flags must be 0; code pages 0 (from the locale), 437, 850, 866, 874,
+// 932, 936, 949, 950, 1250-1258, 10000 (Mac Roman), 10007 (Mac Cyrillic),
+// 20127, 20866 (KOI8-R), 21866 (KOI8-U), 28591-28599, 28603, 28605 and 65001.
+// Units a page cannot hold become its default character ("best fit"
+// replacements of the Windows tables are not made).
 int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
                         int sourceLength, char16_t* destination, int destinationSize);
 int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* source,

@@ -69,6 +69,18 @@ const std::vector<DecodeCase>& DecodeCases() {
       // DOS and ISO pages, US-ASCII.
       {"437 controls and graphics", 437, "\x01\x80\xFF", 3, 20, 3, u"\u0001\u00C7\u00A0"},
       {"850", 850, "\x9B\x80", 2, 20, 2, u"\u00F8\u00C7"},
+      {"866 Cyrillic", 866, "\x8F\xE0\xA8\xA2\xF0\xFC", 6, 20, 6,
+       u"\u041F\u0440\u0438\u0432\u0401\u2116"},
+      // KOI8 and the Macintosh pages, with the bytes where the platform's
+      // tables differ from other tables of the same name.
+      {"20866 KOI8-R", 20866, "\xF0\xD2\xC9\xD7\xC5\xD4\xB3\x9A", 8, 20, 8,
+       u"\u041F\u0440\u0438\u0432\u0435\u0442\u0401\u00A0"},
+      {"21866 KOI8-U", 21866, "\xA4\xA6\xA7\xAD\xAE\xB4\xBE", 7, 20, 7,
+       u"\u0454\u0456\u0457\u0491\u045E\u0404\u040E"},
+      {"10000 Mac Roman", 10000, "\x8A\xA5\xBD\xC6\xDB\xF0", 6, 20, 6,
+       u"\u00E4\u2022\u2126\u2206\u20AC\uF8FF"},
+      {"10007 Mac Cyrillic", 10007, "\x80\xDF\xA2\xB6\xFF", 5, 20, 5,
+       u"\u0410\u044F\u00A2\u2202\u00A4"},
       {"20127 clears the high bit", 20127, "\xC1\x80", 2, 20, 2, u"A\0"s},
       {"28591 C1 controls", 28591, "\x80\x9F\xFF", 3, 20, 3, u"\u0080\u009F\u00FF"},
       {"28592", 28592, "\xA1", 1, 20, 1, u"\u0104"},
@@ -169,6 +181,11 @@ const std::vector<EncodeCase>& EncodeCases() {
       {"20127", 20127, u"A\u007F\u2603", 3, 20, nullptr, 3, "A\x7F?", 1},
       {"28591", 28591, u"\u0080\u00FF\u0E01", 3, 20, nullptr, 3, "\x80\xFF?", 1},
       {"437", 437, u"\u00C7\u2603", 2, 20, nullptr, 2, "\x80?", 1},
+      {"866", 866, u"\u0416\u0451\u2603", 3, 20, nullptr, 3, "\x86\xF1?", 1},
+      {"20866 KOI8-R", 20866, u"\u0416\u0401\u0454", 3, 20, nullptr, 3, "\xF6\xB3?", 1},
+      {"21866 KOI8-U", 21866, u"\u0454\u040E\u2603", 3, 20, nullptr, 3, "\xA4\xBE?", 1},
+      {"10000 Mac Roman", 10000, u"\u00E9\u2126\u03A9", 3, 20, nullptr, 3, "\x8E\xBD?", 1},
+      {"10007 Mac Cyrillic", 10007, u"\u0416\u00A2\u0490", 3, 20, nullptr, 3, "\x86\xA2?", 1},
       {"874", 874, u"\u0E01\u2603", 2, 20, nullptr, 2, "\xA1?", 1},
       // Double-byte pages.
       {"932", 932, u"A\u3042\u30A2\uFF71", -1, 20, nullptr, 7, "A\x82\xA0\x83\x41\xB1\0"s, 0},

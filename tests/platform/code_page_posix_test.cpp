@@ -42,9 +42,10 @@ TEST(CodePagePosix, OnlyFlagsZeroAreSupported) {
   EXPECT_EQ(platform::MultiByteToWideChar(1252, 0, "A", -1, wide, 8), 2);
 }
 
-// The OEM, Macintosh and symbol pseudo code pages are not supported.
+// The OEM, Macintosh and symbol pseudo code pages are not supported, nor
+// pages the layer lacks (EBCDIC 20273, UTF-16 1200).
 TEST(CodePagePosix, PseudoCodePagesFail) {
-  for (uint32_t page : {1u, 2u, 3u, 42u, 866u, 1200u}) {
+  for (uint32_t page : {1u, 2u, 3u, 42u, 20273u, 1200u}) {
     SCOPED_TRACE(page);
     char16_t wide[8];
     char narrow[8];

@@ -125,6 +125,23 @@ constexpr DecodeOverride kDecode1258[] = {
     {0x90, 0x0090}, {0x9A, 0x009A}, {0x9D, 0x009D}, {0x9E, 0x009E},
 };
 
+// Older Macintosh tables: Ohm and increment signs where iconv has the Greek
+// letters, the Apple logo in the private use area; 10007 before the Ukrainian
+// letters replaced the cent and partial-differential signs.
+constexpr DecodeOverride kDecode10000[] = {
+    {0xBD, 0x2126}, {0xC6, 0x2206}, {0xF0, 0xF8FF},
+};
+
+constexpr DecodeOverride kDecode10007[] = {
+    {0xA2, 0x00A2}, {0xB6, 0x2202},
+};
+
+// KOI8-U as the platform defines it: the Belarusian short u where iconv has
+// two box-drawing characters.
+constexpr DecodeOverride kDecode21866[] = {
+    {0xAE, 0x045E}, {0xBE, 0x040E},
+};
+
 constexpr DecodeOverride kDecode28593[] = {
     {0xA5, 0xF7F5}, {0xAE, 0xF7F6}, {0xBE, 0xF7F7}, {0xC3, 0xF7F8}, {0xD0, 0xF7F9},
     {0xE3, 0xF7FA}, {0xF0, 0xF7FB},
@@ -210,6 +227,12 @@ CodePageOverrides FindCodePageOverrides(uint32_t codePage) {
       return Make(kDecode1257);
     case 1258:
       return Make(kDecode1258);
+    case 10000:
+      return Make(kDecode10000);
+    case 10007:
+      return Make(kDecode10007);
+    case 21866:
+      return Make(kDecode21866);
     case 28593:
       return Make(kDecode28593);
     case 28596:

@@ -4,6 +4,8 @@
 
 namespace platform {
 
+uint32_t GetACP() { return ::GetACP(); }
+
 int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
                         int sourceLength, char16_t* destination, int destinationSize) {
   return ::MultiByteToWideChar(codePage, flags, source, sourceLength,

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Makes the labelled set of ID3v1 tags on which code-page detection is
+measured, and the training text of the detector's character statistics, from
+words and names in Debian's packaged data:
+
+  hunspell dictionaries   en_US (plain ASCII), de_DE, fr, es_ES, sv_SE, da_DK,
+                          nb_NO, ru_RU, uk_UA, bg_BG, pl_PL, cs_CZ, el_GR, ko
+  unicode-cldr-core       the Finnish, Japanese, Korean and Chinese locale data
+                          and annotations (names of places, languages, things)
+  mecab-ipadic            Japanese nouns, person and place names
+  opencc                  the phrase table STPhrases (simplified -> traditional)
+
+Every word goes to one side only, by a hash of its text (of the simplified
+form for Chinese): the evaluation set takes words of one side, the training
+text the other, so that no word of the set was seen in training.
+
+The set is a table of tags, one per line, in album folders of 8 to 12 tracks
+whose artist and album are shared; fields are cut to their width (30 bytes,
+28 for the comment beside the track number, 4 for the year) at a character
+boundary, as tag writers cut them. Columns, tab-separated:
+
+  folder  code_page  language  title  artist  album  year  comment
+
+with code_page the page the tag was written in and the fields as hex bytes.
+
+  make_set.py --set SET.tsv [--training DIR] [--seed N] [--hold-out]
+
+With --hold-out the evaluation words are left out altogether: the set is made
+of one half of the training side's words and the training text of the other,
+for tuning the detector without looking at the evaluation set.
+"""
+import argparse
+import hashlib
+import os
+import random
+import re
+import unicodedata
+import xml.etree.ElementTree as ElementTree
+
+HUNSPELL = "/usr/share/hunspell"
+CLDR = "/usr/share/unicode/cldr/common"
+IPADIC = "/usr/share/mecab/dic/ipadic"
+OPENCC = "/usr/share/opencc"
+
+# Folders per class: (code page, [(language, folders)]), 420 folders in all.
+CLASSES = [
+    (20127, [("en", 30)]),
+    (1252, [("de", 14), ("fr", 14), ("es", 14), ("fi", 14), ("sv", 14), ("da", 14), ("nb", 14)]),
+    (1251, [("ru", 18), ("uk", 12), ("bg", 12)]),
+    (20866, [("ru", 30)]),
+    (1250, [("pl", 20), ("cs", 20)]),
+    (1253, [("el", 36)]),
+    (932, [("ja", 36)]),
+    (936, [("zh-hans", 36)]),
+    (950, [("zh-hant", 36)]),
+    (949, [("ko", 36)]),
+]
+
+# Python's names of the code pages, for encoding only (the measurement decodes
+# with the platform's conversions).
+CODECS = {20127: "ascii", 1252: "cp1252", 1251: "cp1251", 20866: "koi8_r", 1250: "cp1250",
+          1253: "cp1253", 932: "cp932", 936: "gbk", 950: "cp950", 949: "cp949"}
+
+# The character statistics the detector keeps, and the languages of each.
+MODELS = {
+    "western": ["de", "fr", "es", "fi", "sv", "da", "nb", "en"],
+    "central": ["pl", "cs"],
+    "cyrillic": ["ru", "uk", "bg"],
+    "greek": ["el"],
+    "japanese": ["ja"],
+    "simplified": ["zh-hans"],
+    "traditional": ["zh-hant"],
+    "korean": ["ko"],
+}
+MODEL_CODEC = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251",
+               "greek": "cp1253", "japanese": "cp932", "simplified": "gbk",
+               "traditional": "cp950", "korean": "cp949"}
+
+SPACED = {"ja": False, "zh-hans": False, "zh-hant": False}
+BICAMERAL = {"en", "de", "fr", "es", "fi", "sv", "da", "nb", "ru", "uk", "bg", "pl", "cs", "el"}
+
+
+def side(key, hold_out):
+    """0: evaluation, 1: training; with hold_out, the training side's words
+    only, split again in the same way (0: tuning, 1: training)."""
+    digest = hashlib.md5(key.encode("utf-8")).digest()
+    if not hold_out:
+        return digest[0] & 1
+    return None if digest[0] & 1 == 0 else digest[1] & 1
+
+
+def hunspell_words(name):
+    path = os.path.join(HUNSPELL, name)
+    encoding = "utf-8"
+    with open(path + ".aff", "rb") as f:
+        for line in f:
+            if line.startswith(b"SET "):
+                encoding = line.split()[1].decode("ascii").lower()
+                break
+    words = []
+    with open(path + ".dic", "rb") as f:
+        next(f)
+        for raw in f:
+            word = raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0]
+            if re.fullmatch(r"[^\W\d_](?:[^\W\d_]|['-])*[^\W\d_]", word):
+                words.append(unicodedata.normalize("NFC", word))
+    return words
+
+
+def cldr_texts(locale):
+    texts = []
+    for folder in ("main", "annotations"):
+        path = os.path.join(CLDR, folder, locale + ".xml")
+        if not os.path.exists(path):
+            continue
+        for element in ElementTree.parse(path).iter():
+            for part in (element.text or "").split("|"):
+                part = part.strip()
+                if 1 < len(part) <= 24 and not re.search(r"[{}\d%#@¤'\"()\[\]/;:,.]", part):
+                    texts.append(unicodedata.normalize("NFC", part))
+    return texts
+
+
+def ipadic_words():
+    words = []
+    for name in ("Noun.csv", "Noun.name.csv", "Noun.place.csv", "Noun.proper.csv",
+                 "Noun.org.csv", "Noun.adjv.csv", "Verb.csv", "Adj.csv"):
+        with open(os.path.join(IPADIC, name), encoding="euc-jp", errors="replace") as f:
+            for line in f:
+                surface = line.split(",", 1)[0]
+                if len(surface) > 1 and not re.search(r"[\x00-\x7f\ufffd]", surface):
+                    words.append(surface)
+    return words
+
+
+def opencc_phrases():
+    """(simplified, traditional) pairs of the phrase table."""
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "phrases.txt")
+        subprocess.run(["opencc_dict", "-i", os.path.join(OPENCC, "STPhrases.ocd2"), "-o", out,
+                        "-f", "ocd2", "-t", "text"], check=True)
+        pairs = []
+        with open(out, encoding="utf-8") as f:
+            for line in f:
+                parts = line.rstrip("\n").split("\t")
+                if len(parts) == 2:
+                    pairs.append((parts[0], parts[1].split(" ")[0]))
+    return pairs
+
+
+def load_words(hold_out):
+    """language -> (evaluation words, training words)."""
+    raw = {}
+    for language, dictionary in (("en", "en_US"), ("de", "de_DE"), ("fr", "fr"), ("es", "es_ES"),
+                                 ("sv", "sv_SE"), ("da", "da_DK"), ("nb", "nb_NO"),
+                                 ("ru", "ru_RU"), ("uk", "uk_UA"), ("bg", "bg_BG"),
+                                 ("pl", "pl_PL"), ("cs", "cs_CZ"), ("el", "el_GR"), ("ko", "ko")):
+        raw[language] = [(w, w) for w in hunspell_words(dictionary)]
+    raw["fi"] = [(w, w) for t in cldr_texts("fi") for w in t.split()]
+    raw["ko"] += [(t, t) for t in cldr_texts("ko")]
+    raw["ja"] = [(w, w) for w in ipadic_words()] + [(t, t) for t in cldr_texts("ja")]
+    pairs = opencc_phrases()
+    raw["zh-hans"] = [(s, s) for s, _ in pairs] + [(t, t) for t in cldr_texts("zh")]
+    raw["zh-hant"] = [(s, t) for s, t in pairs] + [(t, t) for t in cldr_texts("zh_Hant")]
+    words = {}
+    for language, entries in raw.items():
+        split = ([], [])
+        seen = set()
+        for key, word in entries:
+            where = side(key, hold_out)
+            if word in seen or where is None:
+                continue
+            seen.add(word)
+            split[where].append(word)
+        words[language] = (sorted(split[0]), sorted(split[1]))
+    return words
+
+
+class Writer:
+    """Makes field texts in one language from a list of words."""
+
+    def __init__(self, language, words, english, rng):
+        self.language = language
+        self.rng = rng
+        self.english = english
+        self.lower = [w for w in words if not w[:1].isupper()] or words
+        self.proper = [w for w in words if w[:1].isupper()] or words
+        # Half of the picks from words with letters beyond ASCII, so that most
+        # tags hold some text that tells the code page.
+        self.marked = [w for w in words if not w.isascii()] or words
+
+    def word(self, proper=False):
+        if self.rng.random() < 0.5:
+            return self.rng.choice(self.marked)
+        return self.rng.choice(self.proper if proper else self.lower)
+
+    def phrase(self, low, high, proper=False):
+        parts = [self.word(proper) for _ in range(self.rng.randint(low, high))]
+        if self.language in BICAMERAL:
+            parts = [p[:1].upper() + p[1:] for p in parts]
+        return (" " if SPACED.get(self.language, True) else "").join(parts)
+
+    def comment(self):
+        r = self.rng.random()
+        if r < 0.4:
+            return ""
+        if r < 0.6:
+            return " ".join(self.rng.choice(self.english) for _ in range(self.rng.randint(1, 3)))
+        return self.phrase(1, 4)
+
+
+def encode_cut(text, codec, width):
+    """The bytes of the longest start of text that encodes within width bytes."""
+    out = b""
+    for c in text:
+        try:
+            b = c.encode(codec)
+        except UnicodeEncodeError:
+            continue
+        if len(out) + len(b) > width:
+            break
+        out += b
+    return out
+
+
+def usable(words, codec):
+    ok = []
+    for w in words:
+        try:
+            w.encode(codec)
+            ok.append(w)
+        except UnicodeEncodeError:
+            pass
+    return ok
+
+
+def make_set(words, rng, path):
+    english = usable(words["en"][0], "ascii")
+    folder = 0
+    with open(path, "w", encoding="ascii") as out:
+        for code_page, languages in CLASSES:
+            codec = CODECS[code_page]
+            for language, folders in languages:
+                writer = Writer(language, usable(words[language][0], codec), english, rng)
+                for _ in range(folders):
+                    folder += 1
+                    caps = language in BICAMERAL and rng.random() < 0.1
+                    artist = writer.phrase(1, 2, proper=True)
+                    album = writer.phrase(1, 4)
+                    year = str(rng.randint(1965, 2023)) if rng.random() < 0.9 else ""
+                    for _ in range(rng.randint(8, 12)):
+                        fields = [writer.phrase(1, 5), artist, album, year, writer.comment()]
+                        if caps:
+                            fields = [f.upper() for f in fields]
+                        widths = [30, 30, 30, 4, 28]
+                        hexes = [encode_cut(f, codec, w).hex() for f, w in zip(fields, widths)]
+                        out.write("\t".join([str(folder), str(code_page), language] + hexes) + "\n")
+
+
+def make_training(words, rng, folder):
+    """Field texts of the training side, UTF-8, one per line, per model."""
+    os.makedirs(folder, exist_ok=True)
+    english = usable(words["en"][1], "ascii")
+    for model, languages in MODELS.items():
+        with open(os.path.join(folder, model + ".txt"), "w", encoding="utf-8") as out:
+            for language in languages:
+                writer = Writer(language, usable(words[language][1], MODEL_CODEC[model]),
+                                english, rng)
+                for i in range(12000):
+                    text = writer.phrase(1, 5) if i % 3 else writer.comment() or writer.phrase(1, 2)
+                    out.write((text.upper() if rng.random() < 0.1 else text) + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--set", required=True)
+    parser.add_argument("--training")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--hold-out", action="store_true",
+                        help="split the training side's words once more, into a set to tune "
+                             "the detector on and the training text")
+    args = parser.parse_args()
+    words = load_words(args.hold_out)
+    make_set(words, random.Random(args.seed), args.set)
+    if args.training:
+        make_training(words, random.Random(args.seed + 1), args.training)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,255 @@
+// Measures code-page detection on the labelled set of make_set.py: per code
+// page, the share of tags and of album folders read right by uchardet alone
+// (Debian's libuchardet, when built with it) and by our detector, and how
+// often Western (1252) tags are misread. A tag is read right when the code
+// page chosen decodes every field to the text its own code page gives (with
+// the platform's conversions), and a plain ASCII tag when it is called plain
+// ASCII; a folder when every tag in it is read right with the folder's choice.
+//
+//   code_page_detect_measure SET.tsv [--answers FILE] [--goals]
+//
+// --answers writes the detector's choice for every tag and folder, to compare
+// the builds; --goals exits 1 unless the detector reaches at least 99% of the
+// folders and 97% of the tags, misreads at most 0.5% of the Western tags and
+// is in no class worse than uchardet alone.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "code_page_detect/code_page_detect.h"
+#include "code_page_name/code_page_name.h"
+#include "platform/platform.h"
+
+#if defined(MEMID3V1_WITH_UCHARDET)
+#include <uchardet.h>
+#endif
+
+namespace {
+
+using code_page_detect::kPlainAscii;
+using code_page_detect::TagFields;
+
+constexpr uint32_t kNoAnswer = 0;
+
+struct Tag {
+  int nFolder;
+  uint32_t uCodePage;
+  TagFields fields;
+};
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+std::vector<Tag> ReadSet(const char* path) {
+  std::vector<Tag> tags;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> columns;
+    std::stringstream split(line);
+    std::string column;
+    while (std::getline(split, column, '\t')) columns.push_back(column);
+    if (columns.size() < 4) continue;
+    Tag tag{std::stoi(columns[0]), static_cast<uint32_t>(std::stoul(columns[1])), {}};
+    for (size_t i = 3; i < columns.size(); ++i) tag.fields.push_back(FromHex(columns[i]));
+    while (tag.fields.size() < 5) tag.fields.emplace_back();
+    tags.push_back(tag);
+  }
+  return tags;
+}
+
+bool IsPlainAscii(const TagFields& fields) {
+  for (const std::string& field : fields) {
+    for (char c : field) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+  }
+  return true;
+}
+
+std::u16string Decoded(uint32_t codePage, const std::string& bytes) {
+  if (bytes.empty()) return u"";
+  char16_t units[256];
+  const int n = platform::MultiByteToWideChar(codePage, 0, bytes.data(),
+                                              static_cast<int>(bytes.size()), units, 256);
+  return n > 0 ? std::u16string(units, static_cast<size_t>(n)) : u"\uFFFF(unreadable)";
+}
+
+// Whether the answer reads the tag as its own code page does (plain ASCII:
+// every answer but none).
+bool ReadsRight(const Tag& tag, uint32_t answer) {
+  if (IsPlainAscii(tag.fields)) return answer != kNoAnswer;
+  if (answer == kNoAnswer || answer == kPlainAscii) return false;
+  for (const std::string& field : tag.fields) {
+    if (Decoded(answer, field) != Decoded(tag.uCodePage, field)) return false;
+  }
+  return true;
+}
+
+// Per tag, a plain ASCII tag must be called so; in a folder, any reading of
+// it is right (every candidate reads ASCII alike) unless the whole folder is
+// plain ASCII.
+bool TagRight(const Tag& tag, uint32_t answer) {
+  if (IsPlainAscii(tag.fields)) return answer == kPlainAscii;
+  return ReadsRight(tag, answer);
+}
+
+#if defined(MEMID3V1_WITH_UCHARDET)
+// uchardet's answer as a Windows code page: its names through our name table,
+// "ASCII" as plain ASCII (the WHATWG table would say 1252), GB18030 as GBK
+// (its two-byte part), nothing when it gives up or names an encoding without
+// a code page.
+uint32_t Uchardet(const std::vector<const TagFields*>& tags) {
+  uchardet_t detector = uchardet_new();
+  std::string text;
+  for (const TagFields* fields : tags) {
+    for (const std::string& field : *fields) text += field + "\n";
+  }
+  uchardet_handle_data(detector, text.data(), text.size());
+  uchardet_data_end(detector);
+  const std::string name = uchardet_get_charset(detector);
+  uchardet_delete(detector);
+  if (name == "ASCII") return kPlainAscii;
+  if (name == "GB18030") return 936;
+  const auto codePage = code_page_name::CodePageFromName(name);
+  return codePage ? *codePage : kNoAnswer;
+}
+constexpr bool kWithUchardet = true;
+#else
+uint32_t Uchardet(const std::vector<const TagFields*>&) { return kNoAnswer; }
+constexpr bool kWithUchardet = false;
+#endif
+
+struct Counts {
+  int nTags = 0, nTagsRightAlone = 0, nTagsRight = 0;
+  int nFolders = 0, nFoldersRightAlone = 0, nFoldersRight = 0;
+  int nMarked = 0, nMisreadAlone = 0, nMisread = 0;  // tags with bytes beyond ASCII
+};
+
+double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
+
+const char* ClassName(uint32_t codePage) {
+  switch (codePage) {
+    case 20127: return "plain ASCII";
+    case 1252: return "1252 Western";
+    case 1250: return "1250 Central European";
+    case 1251: return "1251 Cyrillic";
+    case 20866: return "20866 KOI8-R";
+    case 1253: return "1253 Greek";
+    case 932: return "932 Shift-JIS";
+    case 936: return "936 GBK";
+    case 950: return "950 Big5";
+    case 949: return "949 Korean";
+    default: return "other";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: code_page_detect_measure SET.tsv [--answers FILE] [--goals]\n");
+    return 2;
+  }
+  const char* answersPath = nullptr;
+  bool goals = false;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--answers") == 0 && i + 1 < argc) answersPath = argv[++i];
+    if (std::strcmp(argv[i], "--goals") == 0) goals = true;
+  }
+  const std::vector<Tag> tags = ReadSet(argv[1]);
+  if (tags.empty()) {
+    std::fprintf(stderr, "%s: no tags\n", argv[1]);
+    return 1;
+  }
+  FILE* answers = answersPath != nullptr ? std::fopen(answersPath, "wb") : nullptr;
+  std::map<int, std::vector<const Tag*>> folders;
+  for (const Tag& tag : tags) folders[tag.nFolder].push_back(&tag);
+
+  std::map<uint32_t, Counts> counts;
+  Counts all;
+  for (const auto& [number, members] : folders) {
+    const uint32_t label = members[0]->uCodePage;
+    Counts& c = counts[label];
+    std::vector<TagFields> fieldsOfAll;
+    std::vector<const TagFields*> pointers;
+    for (const Tag* tag : members) {
+      fieldsOfAll.push_back(tag->fields);
+      pointers.push_back(&tag->fields);
+      const uint32_t alone = Uchardet({&tag->fields});
+      const uint32_t ours = code_page_detect::DetectTag(tag->fields);
+      if (answers != nullptr) std::fprintf(answers, "tag %d %u\n", number, ours);
+      ++c.nTags;
+      c.nTagsRightAlone += TagRight(*tag, alone);
+      c.nTagsRight += TagRight(*tag, ours);
+      if (!IsPlainAscii(tag->fields)) {
+        ++c.nMarked;
+        c.nMisreadAlone += alone != kNoAnswer && !ReadsRight(*tag, alone);
+        c.nMisread += !ReadsRight(*tag, ours);
+      }
+    }
+    const uint32_t alone = Uchardet(pointers);
+    const uint32_t ours = code_page_detect::DetectFolder(fieldsOfAll);
+    if (answers != nullptr) std::fprintf(answers, "folder %d %u\n", number, ours);
+    bool aloneRight = true, oursRight = true, plain = true;
+    for (const Tag* tag : members) {
+      aloneRight = aloneRight && ReadsRight(*tag, alone);
+      oursRight = oursRight && ReadsRight(*tag, ours);
+      plain = plain && IsPlainAscii(tag->fields);
+    }
+    if (plain) {
+      aloneRight = alone == kPlainAscii;
+      oursRight = ours == kPlainAscii;
+    }
+    ++c.nFolders;
+    c.nFoldersRightAlone += aloneRight;
+    c.nFoldersRight += oursRight;
+  }
+  if (answers != nullptr) std::fclose(answers);
+
+  std::printf("| Code page | Tags | uchardet alone, per tag | Detector, per tag | Folders | "
+              "uchardet alone, per folder | Detector, per folder |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  bool worse = false;
+  for (uint32_t codePage : {20127u, 1252u, 1250u, 1251u, 20866u, 1253u, 932u, 936u, 950u, 949u}) {
+    if (counts.count(codePage) == 0) continue;
+    const Counts& c = counts[codePage];
+    std::printf("| %s | %d | %.1f%% | %.1f%% | %d | %.1f%% | %.1f%% |\n", ClassName(codePage),
+                c.nTags, Percent(c.nTagsRightAlone, c.nTags), Percent(c.nTagsRight, c.nTags),
+                c.nFolders, Percent(c.nFoldersRightAlone, c.nFolders),
+                Percent(c.nFoldersRight, c.nFolders));
+    worse = worse || c.nTagsRight < c.nTagsRightAlone || c.nFoldersRight < c.nFoldersRightAlone;
+    all.nTags += c.nTags;
+    all.nTagsRightAlone += c.nTagsRightAlone;
+    all.nTagsRight += c.nTagsRight;
+    all.nFolders += c.nFolders;
+    all.nFoldersRightAlone += c.nFoldersRightAlone;
+    all.nFoldersRight += c.nFoldersRight;
+  }
+  std::printf("| All | %d | %.1f%% | %.2f%% | %d | %.1f%% | %.2f%% |\n", all.nTags,
+              Percent(all.nTagsRightAlone, all.nTags), Percent(all.nTagsRight, all.nTags),
+              all.nFolders, Percent(all.nFoldersRightAlone, all.nFolders),
+              Percent(all.nFoldersRight, all.nFolders));
+  const Counts& western = counts[1252];
+  std::printf("\nWestern (1252) tags with bytes beyond ASCII misread: uchardet alone %d of %d "
+              "(%.1f%%), detector %d (%.2f%%)\n",
+              western.nMisreadAlone, western.nMarked,
+              Percent(western.nMisreadAlone, western.nMarked), western.nMisread,
+              Percent(western.nMisread, western.nMarked));
+  if (!kWithUchardet) std::printf("(built without uchardet: its columns are empty)\n");
+  if (!goals) return 0;
+  const bool met = Percent(all.nFoldersRight, all.nFolders) >= 99.0 &&
+                   Percent(all.nTagsRight, all.nTags) >= 97.0 &&
+                   Percent(western.nMisread, western.nMarked) <= 0.5 && !(kWithUchardet && worse);
+  std::printf("goals %s\n", met ? "met" : "NOT met");
+  return met ? 0 : 1;
+}

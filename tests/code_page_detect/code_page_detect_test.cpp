@@ -1,0 +1,136 @@
+// The detector on tags written in each candidate code page: the text of each
+// row is encoded with the platform's conversion, and the detector must name
+// that code page again (plain ASCII text: US-ASCII).
+#include "code_page_detect/code_page_detect.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+using code_page_detect::kPlainAscii;
+using code_page_detect::TagFields;
+
+// The fields' bytes in codePage (each field's text holds only characters the
+// page has).
+TagFields Encoded(uint32_t codePage, const std::vector<std::u16string>& texts) {
+  TagFields fields;
+  for (const std::u16string& text : texts) {
+    char bytes[128];
+    const int n = text.empty() ? 0
+                               : platform::WideCharToMultiByte(
+                                     codePage, 0, text.data(), static_cast<int>(text.size()),
+                                     bytes, sizeof bytes, nullptr, nullptr);
+    fields.emplace_back(bytes, static_cast<size_t>(n > 0 ? n : 0));
+  }
+  return fields;
+}
+
+struct TagRow {
+  const char* label;
+  uint32_t codePage;
+  std::vector<std::u16string> texts;  // title, artist, album, year, comment
+};
+
+const TagRow kTags[] = {
+    {"English, plain ASCII", 1252, {u"Yesterday", u"The Beatles", u"Help!", u"1965", u""}},
+    {"empty tag", 1252, {u"", u"", u"", u"", u""}},
+    {"Finnish, not Cyrillic", 1252, {u"Petäjäveräjät", u"", u"", u"", u""}},
+    {"Finnish, upper case", 1252, {u"PETÄJÄVERÄJÄT", u"", u"", u"", u""}},
+    {"German", 1252, {u"Über den Wolken", u"Reinhard Mey", u"Mein achtel Lorbeerblatt", u"1974", u""}},
+    {"French", 1252, {u"Ne me quitte pas", u"Jacques Brel", u"La valse à mille temps", u"1959", u"Chanson française"}},
+    {"Spanish", 1252, {u"Años de soledad", u"Peña", u"", u"", u""}},
+    {"Danish", 1252, {u"Smørrebrød på bordet", u"", u"", u"", u""}},
+    {"Swedish", 1252, {u"Fåglarna över sjön", u"", u"", u"", u""}},
+    // A full field was cut by its writer: its last letter ends no word.
+    {"Spanish field cut after a letter", 1252, {u"Cuentos del abuelo y la cabañ", u"", u"", u"", u""}},
+    // Latin and Cyrillic letters do not meet inside a word.
+    {"Swedish, upper case", 1252, {u"BLÅ", u"", u"", u"", u""}},
+    {"Spanish, upper case", 1252, {u"JÓ", u"", u"", u"", u""}},
+    // Read alike in 1250 and 1252: the commoner page.
+    {"Spanish city", 1252, {u"Bogotá", u"", u"", u"", u""}},
+    {"Icelandic band", 1252, {u"Sigur Rós", u"", u"", u"", u""}},
+    {"Russian in 1251", 1251, {u"Кукушка", u"Кино", u"Чёрный альбом", u"1990", u""}},
+    {"Russian in 1251, upper case", 1251, {u"ГРУППА КРОВИ", u"КИНО", u"", u"", u""}},
+    {"Ukrainian in 1251", 1251, {u"Червона рута", u"Софія Ротару", u"", u"", u""}},
+    {"Bulgarian in 1251", 1251, {u"Хубава си, моя горо", u"", u"", u"", u""}},
+    {"Russian in KOI8-R", 20866, {u"Кукушка", u"Кино", u"Чёрный альбом", u"1990", u""}},
+    {"Russian in KOI8-R, upper case", 20866, {u"ГРУППА КРОВИ", u"КИНО", u"", u"", u""}},
+    {"Polish", 1250, {u"Żółta łódź", u"Czesław Niemen", u"Dziwny jest ten świat", u"1967", u""}},
+    {"Czech", 1250, {u"Příliš žluťoučký kůň", u"", u"", u"", u""}},
+    {"Greek", 1253, {u"Τα παιδιά του Πειραιά", u"Μελίνα Μερκούρη", u"", u"1960", u""}},
+    {"Japanese", 932, {u"上を向いて歩こう", u"坂本九", u"", u"1961", u""}},
+    {"Japanese kana", 932, {u"さくらさくら", u"", u"", u"", u""}},
+    {"Simplified Chinese", 936, {u"月亮代表我的心", u"邓丽君", u"", u"1977", u""}},
+    {"Traditional Chinese", 950, {u"月亮代表我的心", u"鄧麗君", u"", u"1977", u""}},
+    {"Korean", 949, {u"아리랑", u"조용필", u"", u"", u""}},
+};
+
+TEST(CodePageDetect, TagsOfEveryCandidate) {
+  for (const TagRow& row : kTags) {
+    SCOPED_TRACE(row.label);
+    const TagFields fields = Encoded(row.codePage, row.texts);
+    bool plain = true;
+    for (const std::string& field : fields) {
+      for (char c : field) plain = plain && static_cast<unsigned char>(c) < 0x80;
+    }
+    EXPECT_EQ(code_page_detect::DetectTag(fields), plain ? kPlainAscii : row.codePage);
+  }
+}
+
+// Text that is no valid sequence of a multi-byte page is never read in it: a
+// Western title ending in a byte that would lead a two-byte character there.
+TEST(CodePageDetect, InvalidSequencesRuleAPageOut) {
+  const TagFields fields = {"Caf\xE9", "", "", "", ""};
+  const auto scores = code_page_detect::ScoreCandidates({fields});
+  ASSERT_EQ(scores.size(), code_page_detect::CandidateCodePages().size());
+  double western = 0;
+  for (const auto& candidate : scores) {
+    if (candidate.uCodePage == 1252) western = candidate.dScore;
+  }
+  for (const auto& candidate : scores) {
+    SCOPED_TRACE(candidate.uCodePage);
+    if (candidate.uCodePage == 932 || candidate.uCodePage == 936 || candidate.uCodePage == 949 ||
+        candidate.uCodePage == 950) {
+      EXPECT_LT(candidate.dScore, western - 500);
+    }
+  }
+  EXPECT_EQ(code_page_detect::DetectTag(fields), 1252u);
+}
+
+// A folder is one decision over all its tags: its plain ASCII tags and its
+// short ones follow the rest.
+TEST(CodePageDetect, FolderDecidesForAllItsTags) {
+  const struct {
+    const char* label;
+    uint32_t codePage;
+    std::vector<std::vector<std::u16string>> tags;
+  } folders[] = {
+      {"all plain ASCII", kPlainAscii,
+       {{u"One", u"Band", u"Album", u"2001", u""}, {u"Two", u"Band", u"Album", u"2001", u""}}},
+      {"Cyrillic with an English title", 1251,
+       {{u"Intro", u"Кино", u"Звезда по имени Солнце", u"1989", u""},
+        {u"Звезда по имени Солнце", u"Кино", u"Звезда по имени Солнце", u"1989", u""},
+        {u"Печаль", u"Кино", u"Звезда по имени Солнце", u"1989", u""}}},
+      {"KOI8-R with short titles", 20866,
+       {{u"Да", u"Аквариум", u"Радио Африка", u"1983", u""},
+        {u"Нет", u"Аквариум", u"Радио Африка", u"1983", u""},
+        {u"Рок-н-ролл мёртв", u"Аквариум", u"Радио Африка", u"1983", u""}}},
+      {"Big5 with short titles", 950,
+       {{u"愛", u"鄧麗君", u"淡淡幽情", u"1983", u""}, {u"獨上西樓", u"鄧麗君", u"淡淡幽情", u"1983", u""}}},
+  };
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder.label);
+    std::vector<TagFields> tags;
+    for (const auto& texts : folder.tags) {
+      tags.push_back(Encoded(folder.codePage == kPlainAscii ? 1252 : folder.codePage, texts));
+    }
+    EXPECT_EQ(code_page_detect::DetectFolder(tags), folder.codePage);
+  }
+}
+
+}  // namespace
