@@ -371,10 +371,10 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
             json::parse(R"({"genre":"Two Words"})"));
 
-  fs::remove(list);  // without a list every number reads as "Other"
+  fs::remove(list);  // without a list no genre can be written
   const ProcessResult none = Run({"--genre=79", "song.mp3"});
-  EXPECT_EQ(none.nExitCode, 2);
-  EXPECT_TRUE(Contains(none.err, "genre 79 is not in the genre list")) << none.err;
+  EXPECT_EQ(none.nExitCode, 1);
+  EXPECT_TRUE(Contains(none.err, "the genre list cannot be read (no such file)")) << none.err;
 }
 
 // ---- Removing and copying --------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/process_runner.h"
+#include "loader/module_loader.h"
 #include "support/temp_dir.h"
 
 namespace cli_test {
@@ -84,11 +85,11 @@ class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_install = std::make_unique<TempDir>();
-    const fs::path from = RunningProgramDirectory();
+    const fs::path from = ProgramFolder();
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
       const std::string name = entry.path().filename().string();
       const std::string extension = entry.path().extension().string();
-      if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-grow-hook") ||
+      if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-test-hooks") ||
           extension == ".so" || extension == ".dll") {
         fs::copy_file(entry.path(), s_install->Path() / name);
       }
@@ -101,10 +102,37 @@ class ToolTest : public ::testing::Test {
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunProgram("id3v1tag", arguments);
   }
+  // The test build of the tool, its hooks doing what the list of actions
+  // says (tests/cli/test_hooks.cpp).
+  ProcessResult RunWithHooks(const std::string& hooks, const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag-test-hooks", arguments, {{"ID3V1TAG_TEST_HOOKS", hooks}});
+  }
   // The variant of the tool that appends one byte to a file right before it
   // would change it.
   ProcessResult RunGrowing(const std::vector<std::string>& arguments) const {
-    return RunProgram("id3v1tag-grow-hook", arguments);
+    return RunWithHooks("check:append=1", arguments);
+  }
+
+  // A run of the tool (hooks empty) or of its test build, in the work folder,
+  // that the test waits for later.
+  class CStartedRun {
+   public:
+    CStartedRun(const fs::path& program, const std::vector<std::string>& arguments,
+                const fs::path& workDir, const Environment& environment)
+        : m_process(program, arguments, workDir, m_capture.Path(), environment) {}
+    CChildProcess& Process() { return m_process; }
+
+   private:
+    TempDir m_capture;
+    CChildProcess m_process;
+  };
+  std::unique_ptr<CStartedRun> Start(const std::string& hooks, const std::vector<std::string>& arguments,
+                                     const Environment& environment = {}) const {
+    Environment all = environment;
+    if (!hooks.empty()) all["ID3V1TAG_TEST_HOOKS"] = hooks;
+    const std::string name = hooks.empty() ? "id3v1tag" : "id3v1tag-test-hooks";
+    return std::make_unique<CStartedRun>(s_install->Path() / ProgramFileName(name), arguments,
+                                         m_work.Path(), all);
   }
 
   fs::path Write(const std::string& name, const std::string& bytes) const {
@@ -119,9 +147,10 @@ class ToolTest : public ::testing::Test {
   static fs::path InstallDir() { return s_install->Path(); }
 
  private:
-  ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments) const {
+  ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
+                           const Environment& environment = {}) const {
     const ProcessResult result = RunProcess(s_install->Path() / ProgramFileName(name), arguments,
-                                            m_work.Path(), m_capture.Path());
+                                            m_work.Path(), m_capture.Path(), environment);
     EXPECT_EQ(result.failure, "");
     return result;
   }
