@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +74,17 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                        << ", first difference at byte " << at;
+}
+
+// Waits for something another process does (a file it makes, a message it
+// prints); false when it has not happened within a minute.
+inline bool WaitUntil(const std::function<bool()>& happened) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!happened()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // One JSON value per line of the tool's output.
@@ -133,6 +147,17 @@ class ToolTest : public ::testing::Test {
     const std::string name = hooks.empty() ? "id3v1tag" : "id3v1tag-test-hooks";
     return std::make_unique<CStartedRun>(s_install->Path() / ProgramFileName(name), arguments,
                                          m_work.Path(), all);
+  }
+
+  // launcher with its arguments, the tool's path and the tool's arguments (a
+  // program that runs the tool in another way, as another user for instance).
+  ProcessResult RunThrough(const fs::path& launcher, std::vector<std::string> arguments,
+                           const std::vector<std::string>& toolArguments) const {
+    arguments.push_back((s_install->Path() / ProgramFileName("id3v1tag")).string());
+    arguments.insert(arguments.end(), toolArguments.begin(), toolArguments.end());
+    const ProcessResult result = RunProcess(launcher, arguments, m_work.Path(), m_capture.Path());
+    EXPECT_EQ(result.failure, "");
+    return result;
   }
 
   fs::path Write(const std::string& name, const std::string& bytes) const {

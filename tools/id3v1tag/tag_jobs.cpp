@@ -81,20 +81,24 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
   const TagBlock* templateBlock =
       plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
   std::vector<FieldValue> values = plan.values;
-  // A long comment covers the track bytes. When only the comment is given,
-  // the template's track number (1 to 255) is written again after it.
-  if (templateBlock != nullptr && Contains(values, ATTR_COMMENT) &&
-      !Contains(values, ATTR_TRACK)) {
+  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
+  const bool commentOnly = Contains(values, ATTR_COMMENT) && !Contains(values, ATTR_TRACK);
+  if (templateBlock != nullptr && (commentOnly || cleared != values.end())) {
     const std::optional<DecodedTag> old = module.Decode(*templateBlock, {ATTR_TRACK}, reason);
     if (!old) return false;
     const std::optional<std::u16string>& track = old->at(ATTR_TRACK);
-    if (track && *track != u"0") values.push_back({ATTR_TRACK, track});
+    // A long comment covers the track bytes. When only the comment is given,
+    // the template's track number (1 to 255) is written again after it.
+    if (commentOnly && track && *track != u"0") values.push_back({ATTR_TRACK, track});
+    // A template without a track has nothing to clear: its comment may end
+    // in the track bytes.
+    if (cleared != values.end() && !track) values.erase(cleared);
   }
   // A cleared track goes first, so that a comment of 29 or 30 bytes after it
   // keeps the track bytes (an ID3v1.0 tag); a track number goes after the
   // comment, so that it keeps them.
-  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
-  if (cleared != values.end()) std::rotate(values.begin(), cleared, cleared + 1);
+  const auto clear = std::find_if(values.begin(), values.end(), IsClearedTrack);
+  if (clear != values.end()) std::rotate(values.begin(), clear, clear + 1);
   const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
   if (!block) return false;
 
