@@ -1,11 +1,13 @@
 // What only POSIX systems show: the lock the tool takes is the flock(2) lock
-// that other programs (flock(1) among them) take too, and -r goes on past a
+// that other programs (flock(1) among them) take too; -r goes on past a
 // directory the user may not read (the tool run as an ordinary user, through
-// setpriv when the test runs as root).
+// setpriv when the test runs as root); names that lead to no regular file are
+// refused without waiting, names that are no UTF-8 work.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <string>
@@ -60,6 +62,34 @@ TEST_F(ToolTest, TheWalkGoesOnPastADirectoryTheUserMayNotRead) {
   EXPECT_EQ(lines[0]["tag"]["title"], "A");
   EXPECT_EQ(lines[1], json({{"file", "dir/locked"}, {"error", "cannot read the directory: permission denied"}}));
   EXPECT_EQ(lines[2]["tag"]["title"], "B");
+}
+
+TEST_F(ToolTest, NamesThatLeadToNoRegularFileAreRefused) {
+  ASSERT_EQ(::mkfifo(Path("pipe.mp3").c_str(), 0644), 0);
+  fs::create_symlink("loop.mp3", Path("loop.mp3"));
+  const std::string longName(300, 'n');
+  struct Row {
+    std::string name;
+    std::string message;  // after "id3v1tag: NAME: "
+  };
+  const Row rows[] = {
+      {"pipe.mp3", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {"loop.mp3", "too many levels of symbolic links"},
+      {longName + ".mp3", "file name too long"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.substr(0, 20));
+    const ProcessResult result = Run({"--title=X", row.name});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.err, "id3v1tag: " + row.name + ": " + row.message +
+                              "\nid3v1tag: 0 read, 0 changed, 1 failed\n");
+  }
+  const std::string latin1 = "caf\xE9.mp3";  // "café" in Latin-1: no UTF-8
+  Write(latin1, Frames(1));
+  const ProcessResult written = Run({"--title=X", latin1});
+  EXPECT_EQ(written.nExitCode, 0) << written.err;
+  EXPECT_EQ(Read(latin1).substr(Frames(1).size(), 4), std::string("TAGX", 4));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ std::string Reason(int error) {
     case EISDIR: return "is a directory";
     case EROFS: return "read-only file system";
     case ENOSPC: return "no space left on the device";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "file name too long";
     default: return std::strerror(error);
   }
 }
