@@ -26,8 +26,9 @@ std::string StoreText(int keys) {
                   "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench\\Key%06d]\n\"Value\"=dword:%08x\n", i, i);
     text += line;
   }
-  text += "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal]\n"
-          "\"Default CP\"=dword:000004e4\n";
+  text +=
+      "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal]\n"
+      "\"Default CP\"=dword:000004e4\n";
   return text;
 }
 
@@ -69,7 +70,15 @@ void ReadSetting(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ParseStore)->Arg(16000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK(ReadSetting)->Arg(16000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(ParseStore)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(ReadSetting)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

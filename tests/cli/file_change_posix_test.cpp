@@ -20,10 +20,6 @@ namespace {
 
 using nlohmann::json;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST_F(ToolTest, AProgramHoldingTheFilesFlockIsWaitedFor) {
   const std::string before = Frames(2) + Block({"Old", "", "", "", "", 1, 12});
   Write("song.mp3", before);
@@ -32,14 +28,16 @@ TEST_F(ToolTest, AProgramHoldingTheFilesFlockIsWaitedFor) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   const auto run = Start("", {"--title=New", "song.mp3"});
   ASSERT_TRUE(WaitUntil([&] {
-    return Contains(run->Process().ErrSoFar(), "waiting for another program to release the file's lock");
+    return Contains(run->Process().ErrSoFar(),
+                    "waiting for another program to release the file's lock");
   }));
   EXPECT_TRUE(SameBytes(Read("song.mp3"), before));
   ::close(fd);
   const ProcessResult result = run->Process().Wait();
   EXPECT_EQ(result.nExitCode, 0);
   EXPECT_TRUE(Contains(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n")) << result.err;
-  EXPECT_EQ(JsonLines(Run({"--json", "--fields=title", "song.mp3"}).out).at(0)["tag"]["title"], "New");
+  EXPECT_EQ(JsonLines(Run({"--json", "--fields=title", "song.mp3"}).out).at(0)["tag"]["title"],
+            "New");
 }
 
 TEST_F(ToolTest, TheWalkGoesOnPastADirectoryTheUserMayNotRead) {
@@ -50,17 +48,19 @@ TEST_F(ToolTest, TheWalkGoesOnPastADirectoryTheUserMayNotRead) {
   const std::vector<std::string> args = {"--json", "--fields=title", "-r", "dir"};
   // Root reads every directory: the tool runs as "nobody" then.
   const ProcessResult result =
-      ::geteuid() == 0
-          ? RunThrough("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups"}, args)
-          : Run(args);
+      ::geteuid() == 0 ? RunThrough("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups"}, args)
+                       : Run(args);
   ::chmod(Path("dir/locked").c_str(), 0755);
   EXPECT_EQ(result.nExitCode, 1);
-  EXPECT_EQ(result.err, "id3v1tag: dir/locked: cannot read the directory: permission denied\n"
-                        "id3v1tag: 2 read, 0 changed, 1 failed\n");
+  EXPECT_EQ(result.err,
+            "id3v1tag: dir/locked: cannot read the directory: permission denied\n"
+            "id3v1tag: 2 read, 0 changed, 1 failed\n");
   const std::vector<json> lines = JsonLines(result.out);
   ASSERT_EQ(lines.size(), 3u) << result.out;
   EXPECT_EQ(lines[0]["tag"]["title"], "A");
-  EXPECT_EQ(lines[1], json({{"file", "dir/locked"}, {"error", "cannot read the directory: permission denied"}}));
+  EXPECT_EQ(lines[1], json({{"file", "dir/locked"},
+                            {"error", "cannot read the directory: permission denied"}}));
   EXPECT_EQ(lines[2]["tag"]["title"], "B");
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const Id3v1 kOld{"Quiet Morning", "The Zero Bytes", "Silent Frames", "2024", "Made by the test", 7, 79};
+const Id3v1 kOld{"Quiet Morning", "The Zero Bytes", "Silent Frames", "2024",
+                  "Made by the test", 7, 79};
 
 // The block the module makes for --title=title over block: the title and a
 // zero byte over the start of the field, every other byte kept.
@@ -35,10 +36,6 @@ std::string Other(size_t n) { return std::string(n, '\x55'); }  // another progr
 std::string OtherTag() {
   std::string block(128, '\0');
   return block.replace(0, 16, "TAGOther program");
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST_F(ToolTest, AnotherProgramChangesTheFileAtTheMomentOfTheChange) {
@@ -62,7 +59,8 @@ TEST_F(ToolTest, AnotherProgramChangesTheFileAtTheMomentOfTheChange) {
       {"cuts the file before a new tag is appended", false, {"--title=X"}, "write:truncate=100",
        "the file changed during the run: another program cut the file to " +
            std::to_string(audio.size() - 100) + " bytes (from " + a +
-           " bytes) before the tag was appended; the tag appended after the new end was cut away again",
+           " bytes) before the tag was appended; the tag appended after the new end was cut "
+           "away again",
        audio.substr(0, audio.size() - 100)},
       {"cuts the file before the last check", false, {"--title=X"}, "check:truncate=100",
        "the file changed size during the run (" + a + " bytes when read, " +
@@ -134,7 +132,8 @@ TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
                            {{"ID3V1TAG_TEST_SIGNALS", signals.Path().u8string()}});
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
   const auto second = Start("", {"--artist=Second", "song.mp3"});
-  const std::string waiting = "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
+  const std::string waiting =
+      "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
   ASSERT_TRUE(WaitUntil([&] { return Contains(second->Process().ErrSoFar(), waiting); }));
   EXPECT_TRUE(SameBytes(Read("song.mp3"), before));
   std::ofstream(signals.Path() / "resume").put('1');
@@ -145,7 +144,8 @@ TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
   EXPECT_EQ(one.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
   EXPECT_EQ(two.nExitCode, 0);
   EXPECT_EQ(two.err, waiting + "id3v1tag: 1 read, 1 changed, 0 failed\n");
-  const std::vector<nlohmann::json> shown = JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
+  const std::vector<nlohmann::json> shown =
+      JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]["tag"], nlohmann::json::parse(R"({"title":"First","artist":"Second"})"));
 }
@@ -182,7 +182,8 @@ TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
   // the new tag, the files after it the old one, the file itself one or the
   // other; the audio bytes are never touched. MEMID3V1_KILL_SEED replays a run.
   const char* given = std::getenv("MEMID3V1_KILL_SEED");
-  const unsigned seed = given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+  const unsigned seed =
+      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
   std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
   RecordProperty("seed", std::to_string(seed));
   std::mt19937 random(seed);
@@ -193,7 +194,8 @@ TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
   for (int i = 0; i < kFiles; ++i) {
     files.push_back("bulk/" + std::to_string(i) + ".mp3");
     audio.push_back(Frames(1 + i % 3));
-    tags.push_back(i % 4 == 0 ? "" : Block({"Title " + std::to_string(i), "Artist", "", "1999", "", i % 256, 12}));
+    const Id3v1 tag{"Title " + std::to_string(i), "Artist", "", "1999", "", i % 256, 12};
+    tags.push_back(i % 4 == 0 ? "" : Block(tag));
     Write(files.back(), audio.back() + tags.back());
   }
   const char* steps[] = {"check", "write", "after"};

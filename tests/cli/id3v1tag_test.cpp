@@ -17,10 +17,6 @@ using nlohmann::json;
 const Id3v1 kFull{"Quiet Morning", "The Zero Bytes", "Silent Frames", "2024",
                   "Made by the test", 7, 79};
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // ---- Command line -------------------------------------------------------------
 
 TEST_F(ToolTest, HelpVersionAndBadUsage) {

@@ -43,7 +43,8 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
   envp.push_back(nullptr);
 
   pid_t child = 0;
-  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int error =
+      posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     m_result.failure = std::string("posix_spawn: ") + std::strerror(error);

@@ -66,9 +66,12 @@ const std::vector<Action>& Actions() {
 
 const char* StepName(ChangeStep step) {
   switch (step) {
-    case ChangeStep::kBeforeCheck: return "check";
-    case ChangeStep::kBeforeWrite: return "write";
-    case ChangeStep::kAfterWrite: return "after";
+    case ChangeStep::kBeforeCheck:
+      return "check";
+    case ChangeStep::kBeforeWrite:
+      return "write";
+    case ChangeStep::kAfterWrite:
+      return "after";
   }
   return "";
 }
@@ -92,7 +95,8 @@ void AtChangeStep(ChangeStep step, const fs::path& path) {
   for (const Action& action : Actions()) {
     if (action.step != StepName(step)) continue;
     if (action.what == "append") {
-      std::ofstream(path, std::ios::binary | std::ios::app) << std::string(std::stoul(action.value), '\x55');
+      std::ofstream(path, std::ios::binary | std::ios::app)
+          << std::string(std::stoul(action.value), '\x55');
     } else if (action.what == "truncate") {
       fs::resize_file(path, fs::file_size(path) - std::stoul(action.value));
     } else if (action.what == "retag") {

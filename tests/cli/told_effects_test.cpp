@@ -13,10 +13,6 @@ namespace {
 using Args = std::vector<std::string>;
 using nlohmann::json;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::string Shown(const fs::path& path) { return path.u8string(); }
 
 TEST_F(ToolTest, TheWalkGoesOnPastADirectoryItCannotRead) {
@@ -29,16 +25,20 @@ TEST_F(ToolTest, TheWalkGoesOnPastADirectoryItCannotRead) {
   const std::string locked = Shown(fs::path("dir") / "locked");
   const std::string message = "cannot read the directory: permission denied";
 
-  const ProcessResult shown = RunWithHooks("unreadable=locked", {"--json", "--fields=title", "-r", "dir"});
+  const ProcessResult shown =
+      RunWithHooks("unreadable=locked", {"--json", "--fields=title", "-r", "dir"});
   EXPECT_EQ(shown.nExitCode, 1);
   EXPECT_EQ(shown.err, "id3v1tag: " + locked + ": " + message + "\n" +
                            "id3v1tag: 3 read, 0 changed, 1 failed\n");
   const std::vector<json> lines = JsonLines(shown.out);
   ASSERT_EQ(lines.size(), 4u) << shown.out;
-  EXPECT_EQ(lines[0], json({{"file", Shown(fs::path("dir") / "a.mp3")}, {"tag", {{"title", "A"}}}}));
+  auto titled = [](const fs::path& file, const char* title) {
+    return json({{"file", Shown(file)}, {"tag", {{"title", title}}}});
+  };
+  EXPECT_EQ(lines[0], titled(fs::path("dir") / "a.mp3", "A"));
   EXPECT_EQ(lines[1], json({{"file", locked}, {"error", message}}));
-  EXPECT_EQ(lines[2], json({{"file", Shown(fs::path("dir") / "next" / "b.mp3")}, {"tag", {{"title", "B"}}}}));
-  EXPECT_EQ(lines[3], json({{"file", Shown(fs::path("dir") / "z.mp3")}, {"tag", {{"title", "Z"}}}}));
+  EXPECT_EQ(lines[2], titled(fs::path("dir") / "next" / "b.mp3", "B"));
+  EXPECT_EQ(lines[3], titled(fs::path("dir") / "z.mp3", "Z"));
 
   const std::string hidden = Read("dir/locked/hidden.mp3");
   const ProcessResult written = RunWithHooks("unreadable=locked", {"-r", "--artist=All", "dir"});
@@ -83,7 +83,8 @@ TEST_F(ToolTest, AFieldCutByWritingAnotherIsTold) {
     EXPECT_EQ(result.nExitCode, 0);
     EXPECT_EQ(result.err, row.warning + "id3v1tag: 1 read, " + (row.bChanged ? "1" : "0") +
                               " changed, 0 failed\n");
-    const std::vector<json> lines = JsonLines(Run({"--json", "--fields=comment,track", "song.mp3"}).out);
+    const std::vector<json> lines =
+        JsonLines(Run({"--json", "--fields=comment,track", "song.mp3"}).out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["tag"], row.expected);
   }
@@ -113,7 +114,8 @@ TEST_F(ToolTest, AGenreListThatCannotBeReadIsTold) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.bFolder) fs::create_directory(list);
-    const std::string problem = Shown(list) + ": the genre list cannot be read (" + row.reason + ")";
+    const std::string problem =
+        Shown(list) + ": the genre list cannot be read (" + row.reason + ")";
 
     // Showing: one warning, however many tags are shown.
     const ProcessResult shown = Run({"--json", "a.mp3", "b.mp3"});

@@ -67,6 +67,10 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // Equal bytes, or where they first differ (files are too long to print).
 inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
@@ -118,7 +122,8 @@ class ToolTest : public ::testing::Test {
   }
   // The test build of the tool, its hooks doing what the list of actions
   // says (tests/cli/test_hooks.cpp).
-  ProcessResult RunWithHooks(const std::string& hooks, const std::vector<std::string>& arguments) const {
+  ProcessResult RunWithHooks(const std::string& hooks,
+                             const std::vector<std::string>& arguments) const {
     return RunProgram("id3v1tag-test-hooks", arguments, {{"ID3V1TAG_TEST_HOOKS", hooks}});
   }
   // The variant of the tool that appends one byte to a file right before it
@@ -140,7 +145,8 @@ class ToolTest : public ::testing::Test {
     TempDir m_capture;
     CChildProcess m_process;
   };
-  std::unique_ptr<CStartedRun> Start(const std::string& hooks, const std::vector<std::string>& arguments,
+  std::unique_ptr<CStartedRun> Start(const std::string& hooks,
+                                     const std::vector<std::string>& arguments,
                                      const Environment& environment = {}) const {
     Environment all = environment;
     if (!hooks.empty()) all["ID3V1TAG_TEST_HOOKS"] = hooks;

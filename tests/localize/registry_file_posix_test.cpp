@@ -218,8 +218,9 @@ TEST_F(RegistryFile, AWriteThroughALinkChangesItsTarget) {
     fs::create_directories(Store().parent_path());
     fs::create_directories(elsewhere);
     if (row.bTargetExists) {
-      std::ofstream(target, std::ios::binary) << "MemID3V1 registry 1\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
-                                                 "\"Old\"=dword:00000005\n";
+      std::ofstream(target, std::ios::binary)
+          << "MemID3V1 registry 1\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+             "\"Old\"=dword:00000005\n";
     }
     fs::create_symlink("real-registry", elsewhere / "hop");
     fs::create_symlink("../elsewhere/hop", Store());
@@ -230,7 +231,8 @@ TEST_F(RegistryFile, AWriteThroughALinkChangesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(elsewhere / "hop"));
     EXPECT_EQ(ReadDword(u"SOFTWARE", u"New"), 6);
     EXPECT_EQ(ReadDword(u"SOFTWARE", u"Old"), row.bTargetExists ? 5 : -1);
-    EXPECT_NE(ReadText(target).find("\"New\"=dword:00000006"), std::string::npos) << ReadText(target);
+    EXPECT_NE(ReadText(target).find("\"New\"=dword:00000006"), std::string::npos)
+        << ReadText(target);
     // The lock and the temporary file live beside the target.
     EXPECT_EQ(FolderEntries(elsewhere),
               (std::vector<std::string>{"hop", "real-registry", "real-registry.lock"}));
@@ -248,9 +250,10 @@ TEST_F(RegistryFile, ALinkLoopIsRefused) {
 
 TEST_F(RegistryFile, AByteOrderMarkIsReadAndKept) {
   fs::create_directories(Store().parent_path());
-  std::ofstream(Store(), std::ios::binary) << "\xEF\xBB\xBFMemID3V1 registry 1\n"
-                                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal]\n"
-                                              "\"Default CP\"=dword:000004e4\n";
+  std::ofstream(Store(), std::ios::binary)
+      << "\xEF\xBB\xBFMemID3V1 registry 1\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal]\n"
+         "\"Default CP\"=dword:000004e4\n";
   EXPECT_EQ(ReadDword(u"SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", u"Default CP"), 1252);
   ASSERT_EQ(WriteDword(u"SOFTWARE\\Other", u"v", 1), 0);
   const std::string text = ReadText(Store());

@@ -22,10 +22,13 @@ RegistryStore SampleStore() {
   RegistryStore store;
   bool added = false;
   store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE", &added);
-  store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", &added).values = {
-      StoredValue{u"Default CP", 4, {0xE9, 0xFD, 0, 0}}, StoredValue{u"Bytes", 3, {0xE9, 0xFD}},
-      StoredValue{u"Text", 1, {0x41, 0, 0, 0}}, StoredValue{u"", 0, {}},
-      StoredValue{u"Short dword", 4, {1, 2}}, StoredValue{u"Big type", 0xFFFFFFFF, {7}}};
+  store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", &added)
+      .values = {StoredValue{u"Default CP", 4, {0xE9, 0xFD, 0, 0}},
+                 StoredValue{u"Bytes", 3, {0xE9, 0xFD}},
+                 StoredValue{u"Text", 1, {0x41, 0, 0, 0}},
+                 StoredValue{u"", 0, {}},
+                 StoredValue{u"Short dword", 4, {1, 2}},
+                 StoredValue{u"Big type", 0xFFFFFFFF, {7}}};
   store.AddKey(u"HKEY_LOCAL_MACHINE\\Caf\u00e9 [1] \"q\" 100%\\\u0416", &added).values = {
       StoredValue{u"a\"b]c[d\\e%f\nline", 3, {0}}};
   return store;
@@ -137,7 +140,8 @@ TEST(RegistryStoreText, ReadsManyKeys) {
     constexpr int kRepeatEvery = 97;
     std::string text = "MemID3V1 registry 1\n";
     auto path = [](int i, bool upper) {
-      return std::string(upper ? "HKEY_LOCAL_MACHINE\\SOFTWARE\\GROUP" : "HKEY_LOCAL_MACHINE\\Software\\Group") +
+      return std::string(upper ? "HKEY_LOCAL_MACHINE\\SOFTWARE\\GROUP"
+                               : "HKEY_LOCAL_MACHINE\\Software\\Group") +
              std::to_string(i % 50) + (upper ? "\\KEY" : "\\Key") + std::to_string(i);
     };
     char dword[16];
@@ -173,12 +177,12 @@ TEST(RegistryStoreText, ReadsManyKeys) {
           repeated ? std::vector<uint8_t>{1}
                    : std::vector<uint8_t>{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
                                           static_cast<uint8_t>(i >> 16), 0};
-      const bool right = found == &listed &&
-                         listed.path == platform::posix::Utf8ToUtf16(path(i, false)) &&
-                         listed.values.size() == (repeated ? 2u : 1u) &&
-                         listed.values[0].name == u"Value" && listed.values[0].data == value &&
-                         (!repeated || (listed.values[1].name == u"Extra" &&
-                                        listed.values[1].data == std::vector<uint8_t>{2}));
+      const bool right =
+          found == &listed && listed.path == platform::posix::Utf8ToUtf16(path(i, false)) &&
+          listed.values.size() == (repeated ? 2u : 1u) && listed.values[0].name == u"Value" &&
+          listed.values[0].data == value &&
+          (!repeated ||
+           (listed.values[1].name == u"Extra" && listed.values[1].data == std::vector<uint8_t>{2}));
       if (!right && ++mismatches <= 5) ADD_FAILURE() << "key " << i;
     }
     EXPECT_EQ(mismatches, 0);

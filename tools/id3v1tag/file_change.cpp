@@ -77,12 +77,16 @@ bool CFileChange::IsAsRead() const {
   return StillAsRead(&ignored);
 }
 
-bool CFileChange::Put(const TagBlock& bytes, const uint64_t* offset, uint64_t* at,
-                      size_t* written, std::string* reason) {
+bool CFileChange::Put(const TagBlock& bytes, const uint64_t* offset, uint64_t* at, size_t* written,
+                      std::string* reason) {
   const size_t allowed = hooks::WritableBytes(kTagSize);
-  const bool ok = offset != nullptr
-                      ? (*at = *offset, m_file.WriteAt(*offset, bytes.data(), allowed, written, reason))
-                      : m_file.Append(bytes.data(), allowed, at, written, reason);
+  bool ok = false;
+  if (offset != nullptr) {
+    *at = *offset;
+    ok = m_file.WriteAt(*offset, bytes.data(), allowed, written, reason);
+  } else {
+    ok = m_file.Append(bytes.data(), allowed, at, written, reason);
+  }
   if (ok && allowed < kTagSize) {
     *reason = "no space left on the device";
     return false;
@@ -125,12 +129,14 @@ bool CFileChange::Verify(const TagBlock& next, uint64_t at, std::string* reason)
   // What another program did, then what the tool did about it.
   std::string what;
   if (at != place) {
-    what = at > place ? "another program added " + Bytes(at - place) + " to the file before the tag was appended"
+    what = at > place ? "another program added " + Bytes(at - place) +
+                            " to the file before the tag was appended"
                       : "another program cut the file to " + Bytes(at) + " (from " + Bytes(before) +
                             ") before the tag was appended";
   } else if (!last) {
     what = size > at + kTagSize
-               ? "another program added " + Bytes(size - at - kTagSize) + " after the tag while it was written"
+               ? "another program added " + Bytes(size - at - kTagSize) +
+                     " after the tag while it was written"
                : "another program cut the file to " + Bytes(size) + " while the tag was written";
   } else {
     what = "another program wrote over the tag while it was written";
@@ -146,7 +152,8 @@ bool CFileChange::Verify(const TagBlock& next, uint64_t at, std::string* reason)
     // The new tag is no longer the file's last bytes: the old ones go back.
     uint64_t same = 0;
     size_t restored = 0;
-    const bool put = Put(m_current.block, &at, &same, &restored, &ignored) && m_file.Flush(&ignored);
+    const bool put =
+        Put(m_current.block, &at, &same, &restored, &ignored) && m_file.Flush(&ignored);
     done = put ? "; the old tag was put back at byte " + std::to_string(at) : TagAt(at);
   } else if (at > place && last) {
     done = "; the new tag went after them, at byte " + std::to_string(at);

@@ -63,9 +63,10 @@ bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const T
                                   ": \"" + Printable(Utf16ToUtf8(is)) + "\" (it lost \"" +
                                   Printable(Utf16ToUtf8(was.substr(is.size()))) + "\")");
     } else {
-      reporter->Warning(name, "the " + label + " \"" + Printable(Utf16ToUtf8(was)) +
-                                  "\" was given up for " + SharedWith(id) +
-                                  (is.empty() ? "" : " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)"));
+      reporter->Warning(
+          name, "the " + label + " \"" + Printable(Utf16ToUtf8(was)) + "\" was given up for " +
+                    SharedWith(id) +
+                    (is.empty() ? "" : " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)"));
     }
   }
   return true;

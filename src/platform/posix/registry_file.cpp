@@ -67,7 +67,8 @@ int32_t FollowLinks(const std::string& name, std::string* path) {
   *path = name;
   for (int links = 0; links <= kMaxLinks; ++links) {
     struct stat st;
-    if (::lstat(path->c_str(), &st) != 0) return errno == ENOENT ? kErrorSuccess : ErrorFromErrno(errno);
+    if (::lstat(path->c_str(), &st) != 0)
+      return errno == ENOENT ? kErrorSuccess : ErrorFromErrno(errno);
     if (!S_ISLNK(st.st_mode)) return kErrorSuccess;
     char target[4096];
     const ssize_t n = ::readlink(path->c_str(), target, sizeof target);

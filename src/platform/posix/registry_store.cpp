@@ -55,7 +55,8 @@ class ValueIndex {
       }
       return;
     }
-    const auto [it, inserted] = m_positions.try_emplace(Id(keyPosition, value.name), key.values.size());
+    const auto [it, inserted] =
+        m_positions.try_emplace(Id(keyPosition, value.name), key.values.size());
     if (inserted) {
       key.values.push_back(std::move(value));
     } else {
