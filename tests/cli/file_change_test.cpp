@@ -5,10 +5,13 @@
 // or gets the new one, its audio bytes untouched.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/tool_fixture.h"
@@ -177,10 +180,13 @@ TEST_F(ToolTest, TwoRunsOnTheSameFilesKeepBothChanges) {
 
 TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
   // A few hundred files, some with a tag, some without; each round writes a
-  // new title to all of them and is killed (SIGKILL; TerminateProcess) at a
-  // random moment of a random file's change. The files before that one have
-  // the new tag, the files after it the old one, the file itself one or the
-  // other; the audio bytes are never touched. MEMID3V1_KILL_SEED replays a run.
+  // new title to all of them and is killed at a random point. Rounds take
+  // turns: the test build's hook kills the tool (SIGKILL; TerminateProcess) at
+  // a random step of a random file's change, so the files before that one
+  // must be new and the files after it old; or the test kills the tool from
+  // outside (kill -9; TerminateProcess) after a random time within the length
+  // of a whole run, anywhere in a change, so each file must be old or new.
+  // The audio bytes are never touched. MEMID3V1_KILL_SEED replays the choices.
   const char* given = std::getenv("MEMID3V1_KILL_SEED");
   const unsigned seed =
       given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
@@ -198,33 +204,69 @@ TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
     tags.push_back(i % 4 == 0 ? "" : Block(tag));
     Write(files.back(), audio.back() + tags.back());
   }
+  auto arguments = [&](const std::string& title) {
+    Args args = {"-q", "--title=" + title};
+    args.insert(args.end(), files.begin(), files.end());
+    return args;
+  };
+  // Checks every file against its old tag and the new one; changed tells
+  // which one file i must have, null either. The new tags become the old;
+  // the count of new ones is returned.
+  auto check = [&](const std::string& title, const std::function<const bool*(int)>& changed) {
+    int news = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string next = tags[i].empty() ? NewTag(title) : Retitled(tags[i], title);
+      const std::string bytes = Read(files[i]);
+      const bool isNew = bytes == audio[i] + next;
+      const bool* must = changed(i);
+      if (must != nullptr ? !SameBytes(bytes, audio[i] + (*must ? next : tags[i]))
+                          : !isNew && bytes != audio[i] + tags[i]) {
+        ADD_FAILURE() << files[i] << " is neither as expected nor "
+                      << (must == nullptr ? "old or new" : *must ? "new" : "old");
+      }
+      if (isNew) tags[i] = next;
+      news += isNew ? 1 : 0;
+    }
+    return news;
+  };
+  static const bool kNew = true, kOld = false;
+
+  // A whole run first, to know how long one takes.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run(arguments("Whole")).nExitCode, 0);
+  const auto length = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  check("Whole", [](int) { return &kNew; });
+
   const char* steps[] = {"check", "write", "after"};
   for (int round = 0; round < 4; ++round) {
     const std::string title = "Round " + std::to_string(round);
-    const int step = std::uniform_int_distribution<int>(0, 2)(random);
-    const int victim = std::uniform_int_distribution<int>(1, kFiles)(random);
-    SCOPED_TRACE(title + ", killed at " + steps[step] + " of file " + std::to_string(victim));
-    Args args = {"-q", "--title=" + title};
-    args.insert(args.end(), files.begin(), files.end());
-    const ProcessResult killed =
-        RunWithHooks(std::string(steps[step]) + ":kill=" + std::to_string(victim), args);
-    EXPECT_EQ(killed.nExitCode, 137);
-    for (int i = 0; i < kFiles; ++i) {
+    if (round % 2 == 0) {
+      const int step = std::uniform_int_distribution<int>(0, 2)(random);
+      const int victim = std::uniform_int_distribution<int>(1, kFiles)(random);
+      SCOPED_TRACE(title + ", killed at " + steps[step] + " of file " + std::to_string(victim));
+      const std::string hook = std::string(steps[step]) + ":kill=" + std::to_string(victim);
+      EXPECT_EQ(RunWithHooks(hook, arguments(title)).nExitCode, 137);
       // Files are changed in order; the victim is the victim-th.
-      const bool changed = i + 1 < victim || (i + 1 == victim && step == 2);
-      const std::string next = tags[i].empty() ? NewTag(title) : Retitled(tags[i], title);
-      if (!SameBytes(Read(files[i]), audio[i] + (changed ? next : tags[i]))) {
-        ADD_FAILURE() << files[i] << " is not " << (changed ? "new" : "old");
-      }
-      if (changed) tags[i] = next;
+      check(title, [&](int i) {
+        return i + 1 < victim || (i + 1 == victim && step == 2) ? &kNew : &kOld;
+      });
+    } else {
+      const auto delay = std::chrono::microseconds(
+          std::uniform_int_distribution<long long>(0, length.count() * 3 / 4)(random));
+      SCOPED_TRACE(title + ", killed after " + std::to_string(delay.count()) + " us");
+      const auto run = Start("", arguments(title));
+      std::this_thread::sleep_for(delay);
+      run->Process().Kill();
+      const int status = run->Process().Wait().nExitCode;
+      const int news = check(title, [](int) { return static_cast<const bool*>(nullptr); });
+      std::cout << title << ": " << (status == 137 ? "killed" : "done before the kill") << " after "
+                << delay.count() << " us, " << news << " files new" << std::endl;
     }
   }
-  Args args = {"--title=Last"};
-  args.insert(args.end(), files.begin(), files.end());
-  const ProcessResult last = Run(args);
+  const ProcessResult last = Run(arguments("Last"));
   EXPECT_EQ(last.nExitCode, 0);
-  EXPECT_EQ(last.err, "id3v1tag: " + std::to_string(kFiles) + " read, " + std::to_string(kFiles) +
-                          " changed, 0 failed\n");
+  check("Last", [](int) { return &kNew; });
 }
 
 }  // namespace

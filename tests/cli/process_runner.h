@@ -35,6 +35,9 @@ class CChildProcess {
 
   // What the child wrote to stderr so far.
   std::string ErrSoFar() const;
+  // Ends the child at once, as kill -9 does (SIGKILL; TerminateProcess with
+  // exit code 137), unless it has ended already.
+  void Kill();
   // Waits for the child to end (once).
   ProcessResult Wait();
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
 CChildProcess::~CChildProcess() { Wait(); }
 
 std::string CChildProcess::ErrSoFar() const { return ReadCapturedFile(m_errPath); }
+
+void CChildProcess::Kill() {
+  if (!m_bWaited) ::kill(static_cast<pid_t>(m_hProcess), SIGKILL);
+}
 
 ProcessResult CChildProcess::Wait() {
   if (m_bWaited) return m_result;

@@ -97,6 +97,10 @@ CChildProcess::~CChildProcess() { Wait(); }
 
 std::string CChildProcess::ErrSoFar() const { return ReadCapturedFile(m_errPath); }
 
+void CChildProcess::Kill() {
+  if (!m_bWaited) TerminateProcess(reinterpret_cast<HANDLE>(m_hProcess), 137);
+}
+
 ProcessResult CChildProcess::Wait() {
   if (m_bWaited) return m_result;
   m_bWaited = true;
