@@ -62,12 +62,12 @@ TEST_F(ToolTest, AFieldCutByWritingAnotherIsTold) {
   const std::string thirty = "A comment that uses all thirty";
   const Row rows[] = {
       {"a track takes the last two bytes of a 30-byte comment", thirty, {"--track=5"},
-       "id3v1tag: warning: song.mp3: the comment was cut to make room for the track number: "
-       "\"A comment that uses all thir\" (it lost \"ty\")\n",
+       "id3v1tag: warning: song.mp3: the comment lost \"ty\" to the track number (it reads "
+       "\"A comment that uses all thir\" now)\n",
        true, {{"comment", thirty.substr(0, 28)}, {"track", 5}}},
       {"and the last byte of a 29-byte one", thirty.substr(0, 29), {"--title=T", "--track=5"},
-       "id3v1tag: warning: song.mp3: the comment was cut to make room for the track number: "
-       "\"A comment that uses all thir\" (it lost \"t\")\n",
+       "id3v1tag: warning: song.mp3: the comment lost \"t\" to the track number (it reads "
+       "\"A comment that uses all thir\" now)\n",
        true, {{"comment", thirty.substr(0, 28)}, {"track", 5}}},
       {"a comment of 28 bytes keeps them all", thirty.substr(0, 28), {"--track=5"}, "", true,
        {{"comment", thirty.substr(0, 28)}, {"track", 5}}},

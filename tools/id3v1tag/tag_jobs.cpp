@@ -34,15 +34,14 @@ std::u16string Shown(TagAttributeId id, const std::optional<std::u16string>& val
   return id == ATTR_TRACK && text == u"0" ? u"" : text;
 }
 
-// What shares a field's bytes: the comment's last two bytes hold the track.
-const char* SharedWith(TagAttributeId id) {
-  if (id == ATTR_COMMENT) return "the track number";
-  if (id == ATTR_TRACK) return "the comment";
-  return "the fields given";
+// What takes a field's bytes when it is not given: the comment's last two
+// bytes hold the track number.
+const char* TakenBy(TagAttributeId id) {
+  return id == ATTR_COMMENT ? "the track number" : "the fields given";
 }
 
 // Warns of every field not given that reads differently in the new block
-// than in its template: writing one field cut or gave up another.
+// than in its template, with what it lost (what follows the part it kept).
 bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const TagBlock& after,
                        const std::vector<FieldValue>& given, const std::string& name,
                        CReporter* reporter, std::string* reason) {
@@ -57,17 +56,11 @@ bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const T
     const std::u16string was = Shown(id, old->at(id));
     const std::u16string is = Shown(id, now->at(id));
     if (was == is) continue;
-    const std::string label = FieldLabel(id);
-    if (!is.empty() && was.compare(0, is.size(), is) == 0) {
-      reporter->Warning(name, "the " + label + " was cut to make room for " + SharedWith(id) +
-                                  ": \"" + Printable(Utf16ToUtf8(is)) + "\" (it lost \"" +
-                                  Printable(Utf16ToUtf8(was.substr(is.size()))) + "\")");
-    } else {
-      reporter->Warning(
-          name, "the " + label + " \"" + Printable(Utf16ToUtf8(was)) + "\" was given up for " +
-                    SharedWith(id) +
-                    (is.empty() ? "" : " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)"));
-    }
+    const size_t kept = static_cast<size_t>(
+        std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
+    reporter->Warning(name, "the " + std::string(FieldLabel(id)) + " lost \"" +
+                                Printable(Utf16ToUtf8(was.substr(kept))) + "\" to " + TakenBy(id) +
+                                " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)");
   }
   return true;
 }
