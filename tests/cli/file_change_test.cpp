@@ -132,7 +132,7 @@ TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
   const std::string before = Read("song.mp3");
   const TempDir signals;
   const auto first = Start("write:pause", {"--title=First", "song.mp3"},
-                           {{"ID3V1TAG_TEST_SIGNALS", signals.Path().u8string()}});
+                           {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
   const auto second = Start("", {"--artist=Second", "song.mp3"});
   const std::string waiting =

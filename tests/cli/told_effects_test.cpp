@@ -13,7 +13,6 @@ namespace {
 using Args = std::vector<std::string>;
 using nlohmann::json;
 
-std::string Shown(const fs::path& path) { return path.u8string(); }
 
 TEST_F(ToolTest, TheWalkGoesOnPastADirectoryItCannotRead) {
   // The test build fails the reading of directories named "locked", as the
@@ -22,7 +21,7 @@ TEST_F(ToolTest, TheWalkGoesOnPastADirectoryItCannotRead) {
   Write("dir/locked/hidden.mp3", Frames(1) + Block({"Hidden", "", "", "", "", 2, 12}));
   Write("dir/next/b.mp3", Frames(1) + Block({"B", "", "", "", "", 3, 12}));
   Write("dir/z.mp3", Frames(1) + Block({"Z", "", "", "", "", 4, 12}));
-  const std::string locked = Shown(fs::path("dir") / "locked");
+  const std::string locked = Utf8Of(fs::path("dir") / "locked");
   const std::string message = "cannot read the directory: permission denied";
 
   const ProcessResult shown =
@@ -33,7 +32,7 @@ TEST_F(ToolTest, TheWalkGoesOnPastADirectoryItCannotRead) {
   const std::vector<json> lines = JsonLines(shown.out);
   ASSERT_EQ(lines.size(), 4u) << shown.out;
   auto titled = [](const fs::path& file, const char* title) {
-    return json({{"file", Shown(file)}, {"tag", {{"title", title}}}});
+    return json({{"file", Utf8Of(file)}, {"tag", {{"title", title}}}});
   };
   EXPECT_EQ(lines[0], titled(fs::path("dir") / "a.mp3", "A"));
   EXPECT_EQ(lines[1], json({{"file", locked}, {"error", message}}));
@@ -115,7 +114,7 @@ TEST_F(ToolTest, AGenreListThatCannotBeReadIsTold) {
     SCOPED_TRACE(row.name);
     if (row.bFolder) fs::create_directory(list);
     const std::string problem =
-        Shown(list) + ": the genre list cannot be read (" + row.reason + ")";
+        Utf8Of(list) + ": the genre list cannot be read (" + row.reason + ")";
 
     // Showing: one warning, however many tags are shown.
     const ProcessResult shown = Run({"--json", "a.mp3", "b.mp3"});

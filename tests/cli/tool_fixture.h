@@ -27,6 +27,12 @@ namespace cli_test {
 
 namespace fs = std::filesystem;
 
+// A path as the tool prints and takes it: UTF-8.
+inline std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // count silent MPEG-1 Layer III frames: 128 kbit/s, 44.1 kHz, 417 bytes each.
 inline std::string Frames(int count) {
   std::string frame(417, '\0');
