@@ -28,7 +28,7 @@
 
 #include "MemID3V1/TagMemory.h"
 #include "bench_inputs.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "ratio_reporter.h"
 
 namespace {

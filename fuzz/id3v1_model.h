@@ -19,7 +19,7 @@
 
 #include "MemID3V1/TagMemory.h"
 #include "fuzz_support.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "support/executable_dir.h"
 
 namespace model {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "viewer_window_win32.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 class TagMemoryFixture : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include "id3v1tag/tag_file.h"
 #include "id3v1tag/tag_jobs.h"
 #include "id3v1tag/utf.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 namespace id3v1tag {
 

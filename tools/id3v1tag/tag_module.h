@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 namespace id3v1tag {
 

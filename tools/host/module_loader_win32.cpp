@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 std::filesystem::path ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 std::filesystem::path ProgramFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
