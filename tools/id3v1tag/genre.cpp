@@ -94,9 +94,8 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
   // A name the list does not hold is stored as the fallback genre; so is a
   // number the module's name lookup does not reach. Any other number the
   // module stores for a name is the name's.
-  const bool sameGenre = wanted >= 0        ? stored == wanted
-                         : stored != fallback ? true
-                                              : Folded(storedName) == Folded(asked);
+  const bool sameGenre = wanted >= 0 ? stored == wanted
+                                     : stored != fallback || Folded(storedName) == Folded(asked);
   if (!sameGenre) {
     // Numbers without a key of their own read back as the fallback name.
     const bool unlisted = wanted < 0 || (stored == fallback && asked == storedName);

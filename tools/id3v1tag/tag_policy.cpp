@@ -1,11 +1,10 @@
-#include "id3v1tag/tag_jobs.h"
+#include "id3v1tag/tag_policy.h"
 
 #include <algorithm>
 
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/fields.h"
-#include "id3v1tag/file_list.h"
-#include "id3v1tag/tag_file.h"
+#include "id3v1tag/output.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -19,10 +18,6 @@ const char* FieldLabel(TagAttributeId id) {
   return "field";
 }
 
-bool IsClearedTrack(const FieldValue& value) {
-  return value.id == ATTR_TRACK && !value.text;
-}
-
 bool Contains(const std::vector<FieldValue>& values, TagAttributeId id) {
   return std::any_of(values.begin(), values.end(),
                      [id](const FieldValue& value) { return value.id == id; });
@@ -34,78 +29,82 @@ std::u16string Shown(TagAttributeId id, const std::optional<std::u16string>& val
   return id == ATTR_TRACK && text == u"0" ? u"" : text;
 }
 
-// What takes a field's bytes when it is not given: the comment's last two
-// bytes hold the track number.
-const char* TakenBy(TagAttributeId id) {
-  return id == ATTR_COMMENT ? "the track number" : "the fields given";
+bool ReadsAs(const FieldValue& value, const std::optional<std::u16string>& read) {
+  return Shown(value.id, value.text) == Shown(value.id, read);
 }
 
-// Warns of every field not given that reads differently in the new block
-// than in its template, with what it lost (what follows the part it kept).
-bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const TagBlock& after,
-                       const std::vector<FieldValue>& given, const std::string& name,
-                       CReporter* reporter, std::string* reason) {
+std::vector<TagAttributeId> AllIds() {
   std::vector<TagAttributeId> ids;
-  for (const FieldName& field : AllFields()) {
-    if (!Contains(given, field.id)) ids.push_back(field.id);
+  for (const FieldName& field : AllFields()) ids.push_back(field.id);
+  return ids;
+}
+
+// One way of handing the module the fields, and what came out of it: every
+// field decoded again.
+struct Attempt {
+  TagBlock block{};
+  DecodedTag read;
+  size_t nCut = 0;      // fields given that read back as only their start
+  size_t nChanged = 0;  // fields not given that read differently than before
+  bool bStored = true;  // every field given reads back as given or as its start
+};
+
+bool Try(const CTagModule& module, const TagBlock* templateBlock,
+         const std::vector<FieldValue>& values, const std::vector<FieldValue>& given,
+         const DecodedTag& before, Attempt* attempt, std::string* reason) {
+  const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
+  if (!block) return false;
+  const std::optional<DecodedTag> read = module.Decode(*block, AllIds(), reason);
+  if (!read) return false;
+  attempt->block = *block;
+  attempt->read = *read;
+  for (const FieldValue& value : given) {
+    if (ReadsAs(value, read->at(value.id))) continue;
+    const std::u16string want = Shown(value.id, value.text);
+    const std::u16string got = Shown(value.id, read->at(value.id));
+    if (!got.empty() && want.compare(0, got.size(), got) == 0) {
+      ++attempt->nCut;
+    } else {
+      attempt->bStored = false;
+    }
   }
-  const std::optional<DecodedTag> old = module.Decode(before, ids, reason);
-  const std::optional<DecodedTag> now = old ? module.Decode(after, ids, reason) : std::nullopt;
-  if (!now) return false;
-  for (TagAttributeId id : ids) {
-    const std::u16string was = Shown(id, old->at(id));
-    const std::u16string is = Shown(id, now->at(id));
-    if (was == is) continue;
-    const size_t kept = static_cast<size_t>(
-        std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
-    reporter->Warning(name, "the " + std::string(FieldLabel(id)) + " lost \"" +
-                                Printable(Utf16ToUtf8(was.substr(kept))) + "\" to " + TakenBy(id) +
-                                " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)");
+  for (const FieldName& field : AllFields()) {
+    if (!Contains(given, field.id) &&
+        Shown(field.id, before.at(field.id)) != Shown(field.id, read->at(field.id))) {
+      ++attempt->nChanged;
+    }
   }
   return true;
 }
 
-// The new tag block for a file: the plan's fields encoded by the module over
-// the source tag, the file's tag or nothing, then decoded again to check that
-// every field reads back as given (or as its start, when the field was too
-// short for it) and to tell of the fields not given that changed with them.
-bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& current,
-               const std::string& name, CReporter* reporter, TagBlock* next,
-               std::string* reason) {
-  const TagBlock* templateBlock =
-      plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
-  std::vector<FieldValue> values = plan.values;
-  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
-  const bool commentOnly = Contains(values, ATTR_COMMENT) && !Contains(values, ATTR_TRACK);
-  if (templateBlock != nullptr && (commentOnly || cleared != values.end())) {
-    const std::optional<DecodedTag> old = module.Decode(*templateBlock, {ATTR_TRACK}, reason);
-    if (!old) return false;
-    const std::optional<std::u16string>& track = old->at(ATTR_TRACK);
-    // A long comment covers the track bytes. When only the comment is given,
-    // the template's track number (1 to 255) is written again after it.
-    if (commentOnly && track && *track != u"0") values.push_back({ATTR_TRACK, track});
-    // A template without a track has nothing to clear: its comment may end
-    // in the track bytes.
-    if (cleared != values.end() && !track) values.erase(cleared);
-  }
-  // A cleared track goes first, so that a comment of 29 or 30 bytes after it
-  // keeps the track bytes (an ID3v1.0 tag); a track number goes after the
-  // comment, so that it keeps them.
-  const auto clear = std::find_if(values.begin(), values.end(), IsClearedTrack);
-  if (clear != values.end()) std::rotate(values.begin(), clear, clear + 1);
-  const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
-  if (!block) return false;
+bool Better(const Attempt& a, const Attempt& b) {
+  if (a.bStored != b.bStored) return a.bStored;
+  if (a.nCut != b.nCut) return a.nCut < b.nCut;
+  return a.nChanged < b.nChanged;
+}
 
-  std::vector<TagAttributeId> ids;
-  for (const FieldValue& value : plan.values) ids.push_back(value.id);
-  const std::optional<DecodedTag> stored = module.Decode(*block, ids, reason);
-  if (!stored) return false;
-  for (const FieldValue& value : plan.values) {
-    const std::u16string want = value.text.value_or(u"0");
-    const std::u16string got = stored->at(value.id).value_or(u"");
-    if (got == want) continue;
-    // A cleared track reads back as track 0, or as none beside a long comment.
-    if (IsClearedTrack(value) && got.empty()) continue;
+// The orders to try: as given, then each field moved to the front and to the
+// back (fields share bytes, so a later one may take an earlier one's room).
+std::vector<std::vector<FieldValue>> Orders(const std::vector<FieldValue>& values) {
+  std::vector<std::vector<FieldValue>> orders = {values};
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::vector<FieldValue> front = values;
+    std::rotate(front.begin(), front.begin() + i, front.begin() + i + 1);
+    std::vector<FieldValue> back = values;
+    std::rotate(back.begin() + i, back.begin() + i + 1, back.end());
+    orders.push_back(front);
+    orders.push_back(back);
+  }
+  return orders;
+}
+
+// Warns of the field given that was cut, or fails for one that cannot be stored.
+bool ReportGiven(const Attempt& attempt, const std::vector<FieldValue>& given,
+                 const std::string& name, CReporter* reporter, std::string* reason) {
+  for (const FieldValue& value : given) {
+    if (ReadsAs(value, attempt.read.at(value.id))) continue;
+    const std::u16string want = Shown(value.id, value.text);
+    const std::u16string got = Shown(value.id, attempt.read.at(value.id));
     const std::string label = FieldLabel(value.id);
     if (!got.empty() && want.compare(0, got.size(), got) == 0) {
       reporter->Warning(name, "the " + label + " was cut to fit the tag: \"" +
@@ -116,111 +115,87 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
               Printable(Utf16ToUtf8(got)) + "\"); left as it is";
     return false;
   }
-  if (templateBlock != nullptr &&
-      !ReportSideEffects(module, *templateBlock, *block, plan.values, name, reporter, reason)) {
-    return false;
-  }
-  *next = *block;
   return true;
 }
 
-// Reports why the job on the file failed and marks it failed.
-JobResult Failed(const std::string& name, const std::string& reason, CReporter* reporter,
-                 JobResult* result) {
-  reporter->Error(name, reason);
-  result->bFailed = true;
-  return *result;
+// Warns of every field not given that reads differently in the new block than
+// in its template, with what it lost (what follows the part it kept) and to
+// what: the field given whose bytes it was, as the module tells when that
+// field alone is written over the template.
+void ReportSideEffects(const CTagModule& module, const TagBlock& templateBlock,
+                       const Attempt& attempt, const std::vector<FieldValue>& given,
+                       const DecodedTag& before, const std::string& name, CReporter* reporter) {
+  for (const FieldName& field : AllFields()) {
+    if (Contains(given, field.id)) continue;
+    const std::u16string was = Shown(field.id, before.at(field.id));
+    const std::u16string is = Shown(field.id, attempt.read.at(field.id));
+    if (was == is) continue;
+    std::string takenBy = "the fields given";
+    for (const FieldValue& value : given) {
+      std::string ignored;
+      const std::optional<TagBlock> alone = module.Encode(&templateBlock, {value}, &ignored);
+      const std::optional<DecodedTag> read =
+          alone ? module.Decode(*alone, {field.id}, &ignored) : std::nullopt;
+      if (read && Shown(field.id, read->at(field.id)) != was) {
+        takenBy = value.id == ATTR_TRACK ? "the track number"
+                                         : "the " + std::string(FieldLabel(value.id));
+        break;
+      }
+    }
+    const size_t kept = static_cast<size_t>(
+        std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
+    reporter->Warning(name, "the " + std::string(FieldLabel(field.id)) + " lost \"" +
+                                Printable(Utf16ToUtf8(was.substr(kept))) + "\" to " + takenBy +
+                                " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)");
+  }
 }
 
 }  // namespace
 
-ShowRead ReadForShow(const std::filesystem::path& path) {
-  ShowRead read;
-  CTagFile file;
-  std::string reason;
-  if (!file.Open(path, false, &reason)) {
-    read.reason = reason;
-    return read;
+bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* templateBlock,
+            const std::string& name, CReporter* reporter, TagBlock* next, std::string* reason) {
+  const std::vector<FieldValue>& given = plan.values;
+  DecodedTag before;
+  if (templateBlock != nullptr) {
+    const std::optional<DecodedTag> read = module.Decode(*templateBlock, AllIds(), reason);
+    if (!read) return false;
+    before = *read;
+  } else {
+    for (TagAttributeId id : AllIds()) before[id] = std::nullopt;
   }
-  read.bOpened = true;
-  // The size Open saw; the check below sees any change while reading.
-  if (!ReadTagAt(file, file.OpenedSize(), &read.tag, &reason)) {
-    read.reason = "cannot read the file: " + reason;
-    return read;
+  // A field that reads as given already is not handed to the module: written
+  // again, it could take bytes another field holds.
+  std::vector<FieldValue> values;
+  for (const FieldValue& value : given) {
+    if (templateBlock == nullptr || !ReadsAs(value, before.at(value.id))) values.push_back(value);
   }
-  uint64_t sizeAfter = 0;
-  if (!file.Size(&sizeAfter, &reason)) {
-    read.reason = reason;
-    return read;
-  }
-  if (sizeAfter != read.tag.nSize) {
-    read.reason = "the file changed size while it was read";
-    return read;
-  }
-  read.bRead = true;
-  return read;
-}
 
-JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
-                  const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
-                  CReporter* reporter) {
-  JobResult result;
-  auto fail = [&](const std::string& reason) {
-    reporter->Error(name, reason);
-    output->Failure(name, reason);
-    result.bFailed = true;
-    return result;
-  };
-  if (!read.bRead) return fail(read.reason);
-  result.bRead = true;
-  if (!read.tag.bHasTag) {
-    output->NoTag(name);
-    return result;
+  std::optional<Attempt> best;
+  for (const std::vector<FieldValue>& order : Orders(values)) {
+    Attempt attempt;
+    if (!Try(module, templateBlock, order, given, before, &attempt, reason)) return false;
+    // Fields not given that changed, written again after the others.
+    std::vector<FieldValue> restored = order;
+    for (const FieldName& field : AllFields()) {
+      if (!Contains(given, field.id) &&
+          Shown(field.id, before.at(field.id)) != Shown(field.id, attempt.read.at(field.id))) {
+        restored.push_back({field.id, before.at(field.id)});
+      }
+    }
+    if (restored.size() != order.size()) {
+      Attempt again;
+      if (!Try(module, templateBlock, restored, given, before, &again, reason)) return false;
+      if (Better(again, attempt)) attempt = again;
+    }
+    if (!best || Better(attempt, *best)) best = attempt;
+    if (best->bStored && best->nCut == 0 && best->nChanged == 0) break;
   }
-  std::string reason;
-  if (!module.DecodeInto(read.tag.block, ids, decoded, &reason)) return fail(reason);
-  output->Tag(name, *decoded);
-  return result;
-}
-
-JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
-                    const WritePlan& plan, CReporter* reporter) {
-  JobResult result;
-  const std::string name = TextOf(path);
-  auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
-  CFileChange change;
-  std::string reason;
-  if (!change.Open(path, name, reporter, &reason)) return fail(reason);
-  result.bRead = true;
-
-  const FileTag& current = change.Current();
-  TagBlock next{};
-  if (plan.values.empty()) {
-    next = *plan.source;
-  } else if (!EncodeFor(module, plan, current, name, reporter, &next, &reason)) {
-    return fail(reason);
+  if (!ReportGiven(*best, given, name, reporter, reason)) return false;
+  if (templateBlock != nullptr) {
+    ReportSideEffects(module, *templateBlock, *best, given, before, name, reporter);
   }
-  if (current.bHasTag && next == current.block) return result;  // nothing to change
-  if (!change.WriteTag(next, &reason)) return fail(reason);
-  result.bChanged = true;
-  return result;
-}
-
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
-  JobResult result;
-  const std::string name = TextOf(path);
-  auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
-  CFileChange change;
-  std::string reason;
-  if (!change.Open(path, name, reporter, &reason)) return fail(reason);
-  result.bRead = true;
-  if (!change.Current().bHasTag) {
-    reporter->Note(name, "no ID3v1 tag, nothing removed");
-    return result;
-  }
-  if (!change.RemoveTag(&reason)) return fail(reason);
-  result.bChanged = true;
-  return result;
+  *next = best->block;
+  return true;
 }
 
 }  // namespace id3v1tag

@@ -1,16 +1,12 @@
-// The work on one file: show its tag, write it, remove it: what the new tag
-// holds and what the user is told. How the file is changed is CFileChange's
-// (file_change.h); the audio data before the tag is never touched.
+// What a written tag holds and what the user is told of it. The module decides
+// what each field becomes; the policy asks it (encodes, then decodes what came
+// out) and picks, of the ways to hand it the fields, the one that keeps most.
 #pragma once
 
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "id3v1tag/file_change.h"
-#include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
 #include "id3v1tag/tag_module.h"
 
@@ -25,33 +21,10 @@ struct WritePlan {
   std::vector<FieldValue> values;
 };
 
-struct JobResult {
-  bool bRead = false;
-  bool bChanged = false;
-  bool bFailed = false;
-};
-
-// What the show command reads of one file, before the module sees it: the
-// tag (or its absence), or why it could not be read.
-struct ShowRead {
-  bool bOpened = false;  // the file was opened; false: reason is the open's
-  bool bRead = false;    // tag holds what the file has
-  FileTag tag;
-  std::string reason;    // the message for the user when not read
-};
-// Showing a file's tag in two steps: the reads, which touch nothing shared
-// (safe on any thread), then, on the main thread, the module's decoding (into
-// *decoded, reused from file to file), the output and the messages.
-ShowRead ReadForShow(const std::filesystem::path& path);
-JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
-                  const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
-                  CReporter* reporter);
-JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
-                    const WritePlan& plan, CReporter* reporter);
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);
-
-// The tag block's genre byte; everything else about the layout but the marker
-// (HasMarker) is the module's.
-constexpr size_t kGenreByte = 127;
+// The new tag block for a file whose tag is templateBlock (null: none) into
+// *next, with warnings of fields cut or changed under name. False with the
+// reason when a field cannot be stored as given or the module fails.
+bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* templateBlock,
+            const std::string& name, CReporter* reporter, TagBlock* next, std::string* reason);
 
 }  // namespace id3v1tag
