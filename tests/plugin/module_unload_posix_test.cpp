@@ -17,6 +17,7 @@
 #include "MemID3V1/AttributeIds.h"
 #include "MemID3V1/LocalizeDll.h"
 #include "MemID3V1/TagMemory.h"
+#include "host/attribute_text.h"
 #include "support/executable_dir.h"
 #include "support/genre_file.h"
 #include "support/temp_dir.h"
@@ -64,8 +65,7 @@ bool IsLoaded(const std::string& fileName) {
 }
 
 std::u16string TextOf(CTag& tag, TagAttributeId id) {
-  const TagAttribute* value = tag.GetAttribute(id);
-  return value->pData == nullptr ? u"" : reinterpret_cast<const char16_t*>(value->pData);
+  return AttributeText(tag.GetAttribute(id)).value_or(u"");
 }
 
 class ModuleUnloadTest : public ::testing::Test {
