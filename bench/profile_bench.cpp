@@ -34,7 +34,7 @@ void ProbeAllKeys(const std::u16string& path) {
   }
 }
 
-void BM_SettledFileOneRead(benchmark::State& state) {
+void SettledFileOneRead(benchmark::State& state) {
   TempDir dir;
   const std::u16string path = dir.Write("DbParams.ini", GenreList()).u16string();
   std::this_thread::sleep_for(std::chrono::milliseconds(2200));  // let the file settle
@@ -44,17 +44,17 @@ void BM_SettledFileOneRead(benchmark::State& state) {
         platform::GetPrivateProfileStringW(u"Genre", u"150", u"", value, 1024, path.c_str()));
   }
 }
-BENCHMARK(BM_SettledFileOneRead);
+BENCHMARK(SettledFileOneRead);
 
-void BM_SettledFileGenreProbe(benchmark::State& state) {
+void SettledFileGenreProbe(benchmark::State& state) {
   TempDir dir;
   const std::u16string path = dir.Write("DbParams.ini", GenreList()).u16string();
   std::this_thread::sleep_for(std::chrono::milliseconds(2200));
   for (auto _ : state) ProbeAllKeys(path);
 }
-BENCHMARK(BM_SettledFileGenreProbe);
+BENCHMARK(SettledFileGenreProbe);
 
-void BM_RecentFileOneRead(benchmark::State& state) {
+void RecentFileOneRead(benchmark::State& state) {
   TempDir dir;
   const std::u16string path = dir.Write("DbParams.ini", GenreList()).u16string();
   char16_t value[1024];
@@ -63,9 +63,9 @@ void BM_RecentFileOneRead(benchmark::State& state) {
         platform::GetPrivateProfileStringW(u"Genre", u"150", u"", value, 1024, path.c_str()));
   }
 }
-BENCHMARK(BM_RecentFileOneRead)->MinTime(0.5);
+BENCHMARK(RecentFileOneRead)->MinTime(0.5);
 
-void BM_ParseGenreList(benchmark::State& state) {
+void ParseGenreList(benchmark::State& state) {
   const std::string file = GenreList();
   platform::posix::ProfileData data;
   for (auto _ : state) {
@@ -73,7 +73,7 @@ void BM_ParseGenreList(benchmark::State& state) {
     benchmark::DoNotOptimize(data.Sections().data());
   }
 }
-BENCHMARK(BM_ParseGenreList);
+BENCHMARK(ParseGenreList);
 
 }  // namespace
 

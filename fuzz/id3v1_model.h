@@ -21,7 +21,7 @@
 #include "fuzz_support.h"
 #include "host/attribute_text.h"
 #include "host/tag_memory_host.h"
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 namespace model {
 
@@ -156,7 +156,7 @@ inline std::optional<std::u16string> CheckedText(CTag& tag, TagAttributeId id) {
 class GenreList {
  public:
   GenreList() {
-    std::ifstream in(ExecutableDirectory() / "DbParams.ini", std::ios::binary);
+    std::ifstream in(ProgramFolder() / "DbParams.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     bool inSection = false;

@@ -18,7 +18,7 @@
 #include "MemID3V1/LocalizeDll.h"
 #include "MemID3V1/TagMemory.h"
 #include "host/attribute_text.h"
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 #include "support/genre_file.h"
 #include "support/temp_dir.h"
 
@@ -121,7 +121,7 @@ class ModuleUnloadTest : public ::testing::Test {
 
   TempDir m_dir;
   GenreFile m_genres{"[Genre]\ncount=20\n17=Rock\n"};
-  const std::string m_modulePath = (ExecutableDirectory() / "libMemID3V1.so").string();
+  const std::string m_modulePath = (ProgramFolder() / "libMemID3V1.so").string();
 };
 
 TEST_F(ModuleUnloadTest, EveryUnloadReleasesWhatTheModuleHeld) {
