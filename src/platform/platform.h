@@ -80,7 +80,7 @@ constexpr uint32_t kCodePageAnsi = 0;
 constexpr uint32_t kCodePageUtf8 = 65001;
 
 // The code page that code page 0 stands for: the system's ANSI code page
-// (POSIX: derived from the locale, see posix/ansi_code_page.h).
+// (POSIX: derived from the locale, see posix/code_pages/ansi_code_page.h).
 uint32_t GetACP();
 
 // Lengths as the platform defines them: -1 for terminated source text (the
@@ -123,7 +123,7 @@ constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegMultiSz = 7;
 
 // The predefined key HKEY_LOCAL_MACHINE. Elsewhere than on Windows the keys
-// live in the module's own settings store (see posix/registry_file.h).
+// live in the module's own settings store (see posix/settings/store_file.h).
 KeyHandle KeyLocalMachine();
 
 int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t options,

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/posix/ansi_code_page.h"
-#include "platform/posix/code_page_table.h"
-#include "platform/posix/utf8_code_page.h"
+#include "platform/posix/code_pages/ansi_code_page.h"
+#include "platform/posix/code_pages/code_page_table.h"
+#include "platform/posix/code_pages/utf8.h"
 
 namespace platform {
 

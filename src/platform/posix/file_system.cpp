@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/utf.h"
+#include "platform/posix/internal/utf.h"
 
 namespace platform {
 

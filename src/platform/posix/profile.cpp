@@ -2,9 +2,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/posix/profile_cache.h"
-#include "platform/posix/profile_data.h"
-#include "platform/posix/profile_text.h"
+#include "platform/posix/profiles/profile_cache.h"
+#include "platform/posix/profiles/profile_parse.h"
+#include "platform/posix/profiles/profile_names.h"
 
 namespace platform {
 

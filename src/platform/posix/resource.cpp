@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/res_file.h"
-#include "platform/posix/user_language.h"
-#include "platform/posix/utf.h"
+#include "platform/posix/resources/res_reader.h"
+#include "platform/posix/resources/user_language.h"
+#include "platform/posix/internal/utf.h"
 
 namespace platform {
 

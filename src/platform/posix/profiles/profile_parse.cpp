@@ -1,9 +1,9 @@
-#include "platform/posix/profile_data.h"
+#include "platform/posix/profiles/profile_parse.h"
 
 #include <algorithm>
 
-#include "platform/posix/profile_decode.h"
-#include "platform/posix/profile_text.h"
+#include "platform/posix/profiles/profile_decode.h"
+#include "platform/posix/profiles/profile_names.h"
 
 namespace platform::posix {
 

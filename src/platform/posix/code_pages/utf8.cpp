@@ -1,4 +1,4 @@
-#include "platform/posix/utf8_code_page.h"
+#include "platform/posix/code_pages/utf8.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/registry_file.h"
+#include "platform/posix/settings/store_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/change_watch.h"
-#include "platform/posix/profile_data.h"
+#include "platform/posix/profiles/change_watch.h"
+#include "platform/posix/profiles/profile_parse.h"
 
 namespace platform::posix {
 

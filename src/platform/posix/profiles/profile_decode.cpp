@@ -1,10 +1,10 @@
-#include "platform/posix/profile_decode.h"
+#include "platform/posix/profiles/profile_decode.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "platform/platform.h"
-#include "platform/posix/utf.h"
+#include "platform/posix/internal/utf.h"
 
 namespace platform::posix {
 

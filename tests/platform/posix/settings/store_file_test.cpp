@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/registry_file.h"
-#include "platform/posix/registry_store.h"
-#include "platform/posix/utf.h"
+#include "platform/posix/settings/store_file.h"
+#include "platform/posix/settings/store_format.h"
+#include "platform/posix/internal/utf.h"
 #include "support/temp_dir.h"
 
 namespace {

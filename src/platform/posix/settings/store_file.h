@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_format.h"
 
 namespace platform::posix {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/code_page_table.h"
+#include "platform/posix/code_pages/code_page_table.h"
 
 #include <iconv.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/posix/code_page_overrides.h"
+#include "platform/posix/code_pages/code_page_overrides.h"
 
 namespace platform::posix {
 

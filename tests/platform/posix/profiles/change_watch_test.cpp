@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/profile_cache.h"
+#include "platform/posix/profiles/profile_cache.h"
 #include "support/allocation_counter.h"
 #include "support/file_opens_posix.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/posix/change_watch.h"
+#include "platform/posix/profiles/change_watch.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_format.h"
 
-#include "platform/posix/utf.h"
+#include "platform/posix/internal/utf.h"
 
 namespace platform::posix {
 

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "localize/string_module.h"
-#include "platform/posix/res_file.h"
+#include "platform/posix/resources/res_reader.h"
+#include "support/executable_dir.h"
 
 namespace {
 
@@ -34,8 +34,9 @@ void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 
 class ResFile : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GT(m_bytes.size(), 64u) << StringModule::PathOf("QVStrings"); }
-  const std::vector<uint8_t> m_bytes = ReadBytes(StringModule::PathOf("QVStrings"));
+  void SetUp() override { ASSERT_GT(m_bytes.size(), 64u) << m_path; }
+  const std::filesystem::path m_path = ExecutableDirectory() / "QVStrings.res";
+  const std::vector<uint8_t> m_bytes = ReadBytes(m_path);
 };
 
 TEST_F(ResFile, ListsTheRecordsOfTheCompiler) {

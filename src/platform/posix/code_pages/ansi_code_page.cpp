@@ -1,4 +1,4 @@
-#include "platform/posix/ansi_code_page.h"
+#include "platform/posix/code_pages/ansi_code_page.h"
 
 #include <cstdlib>
 #include <cstring>

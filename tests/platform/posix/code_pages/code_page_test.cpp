@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/ansi_code_page.h"
+#include "platform/posix/code_pages/ansi_code_page.h"
 
 namespace {
 

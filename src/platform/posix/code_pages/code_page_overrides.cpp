@@ -4,7 +4,7 @@
 // Besides them, the single-byte pages differ only where the platform writes a
 // "best fit" character for a unit the page cannot hold: we write the default
 // character for those.
-#include "platform/posix/code_page_overrides.h"
+#include "platform/posix/code_pages/code_page_overrides.h"
 
 namespace platform::posix {
 

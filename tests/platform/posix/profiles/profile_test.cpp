@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/profile_cache.h"
-#include "platform/posix/profile_decode.h"
+#include "platform/posix/profiles/profile_cache.h"
+#include "platform/posix/profiles/profile_decode.h"
 #include "support/allocation_counter.h"
 #include "support/file_opens_posix.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/posix/profile_cache.h"
+#include "platform/posix/profiles/profile_cache.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/posix/utf.h"
+#include "platform/posix/internal/utf.h"
 
 namespace platform::posix {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/posix/ansi_code_page.h"
+#include "platform/posix/code_pages/ansi_code_page.h"
 
 namespace {
 

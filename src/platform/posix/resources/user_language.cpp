@@ -1,4 +1,4 @@
-#include "platform/posix/user_language.h"
+#include "platform/posix/resources/user_language.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/user_language.h"
+#include "platform/posix/resources/user_language.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/res_file.h"
+#include "platform/posix/resources/res_reader.h"
 
 namespace platform::posix {
 
