@@ -1,10 +1,12 @@
 // The folder of the running test program, where the module looks for the
-// host's files.
+// host's files. Natively read from /proc, so that a program that must not
+// load the system library itself (the unload test) can use it too.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#if defined(_WIN32)
 #include "platform/platform.h"
 
 inline std::filesystem::path ExecutableDirectory() {
@@ -15,3 +17,8 @@ inline std::filesystem::path ExecutableDirectory() {
   while (end > 0 && !platform::IsPathSeparator(text[end - 1])) --end;
   return std::filesystem::path(text.substr(0, end));
 }
+#else
+inline std::filesystem::path ExecutableDirectory() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+#endif

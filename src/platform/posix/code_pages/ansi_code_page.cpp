@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/ascii.h"
 namespace platform::posix {
 
 namespace {
@@ -101,7 +102,7 @@ bool BuildWindowsLocaleName(const char* unixName, char* out) {
   auto append = [&](const char* text, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       const char c = text[i];
-      out[n++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+      out[n++] = ascii::ToLower(c);
     }
   };
   append(unixName, languageEnd);

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/posix/internal/utf.h"
+#include "common/utf.h"
 
 namespace platform::posix {
 
@@ -117,7 +117,7 @@ ProfileCache::Entry& ProfileCache::EntryFor(std::u16string_view name) {
     ReleaseWatches(old);
   }
   slot->name.assign(name);
-  slot->path = Utf16ToUtf8(slot->name.c_str());
+  slot->path = utf::Utf16ToUtf8(slot->name.c_str());
   slot->generation = ++m_generation;
   return *slot;
 }

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/platform.h"
-#include "platform/posix/internal/utf.h"
+#include "common/utf.h"
 
 namespace platform::posix {
 
@@ -31,41 +31,10 @@ void DecodeUtf16(const unsigned char* bytes, size_t size, bool bigEndian, std::u
 }
 
 void DecodeUtf8(const unsigned char* bytes, size_t size, std::u16string& text) {
-  text = Utf8ToUtf16(std::string(reinterpret_cast<const char*>(bytes), size));
+  text = utf::Utf8ToUtf16(std::string(reinterpret_cast<const char*>(bytes), size));
 }
 
 }  // namespace
-
-bool IsWellFormedUtf8(const unsigned char* bytes, size_t size) {
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra;
-    char32_t c;
-    char32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, c = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, c = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, c = lead & 0x07, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (size - i <= extra) return false;
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      c = (c << 6) | (bytes[i + k] & 0x3F);
-    }
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 void DecodeProfileBytes(const unsigned char* bytes, size_t size, std::u16string& text) {
   if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
@@ -74,7 +43,7 @@ void DecodeProfileBytes(const unsigned char* bytes, size_t size, std::u16string&
     DecodeUtf16(bytes + 2, size - 2, false, text);
   } else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
     DecodeUtf16(bytes + 2, size - 2, true, text);
-  } else if (IsWellFormedUtf8(bytes, size)) {
+  } else if (utf::IsWellFormedUtf8(bytes, size)) {
     DecodeUtf8(bytes, size, text);
   } else {
     DecodeAnsi(bytes, size, text);

@@ -13,8 +13,4 @@ namespace platform::posix {
 // becomes U+FFFD.
 void DecodeProfileBytes(const unsigned char* bytes, size_t size, std::u16string& text);
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-bool IsWellFormedUtf8(const unsigned char* bytes, size_t size);
-
 }  // namespace platform::posix

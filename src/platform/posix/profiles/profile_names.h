@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace platform::posix {
 
 // Blanks trimmed around lines, names and values: tab to CR, space, and ^Z
@@ -14,9 +16,7 @@ constexpr bool IsProfileBlank(char16_t c) {
 
 // Section and key names compare without regard to the case of ASCII letters
 // (other letters compare exactly, as the platform's profile reader does).
-constexpr char16_t FoldProfileCase(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
+constexpr char16_t FoldProfileCase(char16_t c) { return ascii::ToLower(c); }
 
 // < 0, 0, > 0 by case-folded units, then by length.
 inline int CompareProfileNames(std::u16string_view a, std::u16string_view b) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <locale.h>
 
+#include "common/ascii.h"
 namespace platform::posix {
 
 namespace {
@@ -48,10 +49,7 @@ bool SameAscii(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
+    if (ascii::ToLower(a[i]) != ascii::ToLower(b[i])) return false;
   }
   return true;
 }

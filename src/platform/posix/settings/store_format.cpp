@@ -1,6 +1,6 @@
 #include "platform/posix/settings/store_format.h"
 
-#include "platform/posix/internal/utf.h"
+#include "common/utf.h"
 
 namespace platform::posix {
 
@@ -42,7 +42,7 @@ bool NeedsEscape(unsigned char c) {
 
 void AppendEscaped(std::string& out, const std::u16string& name) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (const char byte : Utf16ToUtf8(name.c_str())) {
+  for (const char byte : utf::Utf16ToUtf8(name.c_str())) {
     const auto c = static_cast<unsigned char>(byte);
     if (NeedsEscape(c)) {
       out += '%';
@@ -74,11 +74,11 @@ bool Unescape(std::string_view text, size_t maxUnits, std::u16string* name) {
       bytes += static_cast<char>(c);
     }
   }
-  *name = Utf8ToUtf16(bytes);
+  *name = utf::Utf8ToUtf16(bytes);
   if (name->size() > maxUnits) return false;
   // Ill-formed UTF-8 came back as U+FFFD: only a store that wrote U+FFFD
   // itself round-trips.
-  return Utf16ToUtf8(name->c_str()) == bytes;
+  return utf::Utf16ToUtf8(name->c_str()) == bytes;
 }
 
 bool ParseKeyPath(std::string_view text, std::u16string* path) {

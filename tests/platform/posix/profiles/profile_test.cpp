@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/profiles/profile_cache.h"
+#include "common/utf.h"
 #include "platform/posix/profiles/profile_decode.h"
 #include "support/allocation_counter.h"
 #include "support/file_opens_posix.h"
@@ -43,7 +44,7 @@ TEST(ProfilePosixTest, FileWithoutBomIsUtf8WhenWellFormed) {
 
 TEST(ProfilePosixTest, WellFormedUtf8Rules) {
   const auto wellFormed = [](const std::string& s) {
-    return platform::posix::IsWellFormedUtf8(reinterpret_cast<const unsigned char*>(s.data()),
+    return utf::IsWellFormedUtf8(reinterpret_cast<const unsigned char*>(s.data()),
                                              s.size());
   };
   EXPECT_TRUE(wellFormed("plain ascii"));

@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "platform/posix/settings/store_file.h"
 #include "platform/posix/settings/store_format.h"
-#include "platform/posix/internal/utf.h"
+#include "common/utf.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -224,7 +224,7 @@ TEST_F(RegistryFile, WritersInThreadsKeepEachOthersValues) {
   for (int t = 0; t < kThreads; ++t) {
     writers.emplace_back([t, &failures] {
       for (int i = 0; i < kValuesEach; ++i) {
-        const std::u16string name = platform::posix::Utf8ToUtf16("t" + std::to_string(t) + "v" + std::to_string(i));
+        const std::u16string name = utf::Utf8ToUtf16("t" + std::to_string(t) + "v" + std::to_string(i));
         if (WriteDword(u"SOFTWARE\\Threads", name, static_cast<uint32_t>(t * 1000 + i)) != 0) ++failures;
       }
     });
@@ -237,7 +237,7 @@ TEST_F(RegistryFile, WritersInThreadsKeepEachOthersValues) {
   EXPECT_GT(wholeReads, 0);
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kValuesEach; ++i) {
-      const std::u16string name = platform::posix::Utf8ToUtf16("t" + std::to_string(t) + "v" + std::to_string(i));
+      const std::u16string name = utf::Utf8ToUtf16("t" + std::to_string(t) + "v" + std::to_string(i));
       EXPECT_EQ(ReadDword(u"SOFTWARE\\Threads", name), t * 1000 + i);
     }
   }
@@ -253,7 +253,7 @@ TEST_F(RegistryFile, WritersInProcessesKeepEachOthersValues) {
     if (pid == 0) {
       int failed = 0;
       for (int i = 0; i < kValuesEach; ++i) {
-        const std::u16string name = platform::posix::Utf8ToUtf16("p" + std::to_string(p) + "v" + std::to_string(i));
+        const std::u16string name = utf::Utf8ToUtf16("p" + std::to_string(p) + "v" + std::to_string(i));
         if (WriteDword(u"SOFTWARE\\Processes", name, static_cast<uint32_t>(p * 1000 + i)) != 0) failed = 1;
       }
       ::_exit(failed);
@@ -267,7 +267,7 @@ TEST_F(RegistryFile, WritersInProcessesKeepEachOthersValues) {
   }
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kValuesEach; ++i) {
-      const std::u16string name = platform::posix::Utf8ToUtf16("p" + std::to_string(p) + "v" + std::to_string(i));
+      const std::u16string name = utf::Utf8ToUtf16("p" + std::to_string(p) + "v" + std::to_string(i));
       EXPECT_EQ(ReadDword(u"SOFTWARE\\Processes", name), p * 1000 + i);
     }
   }
