@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "loader/module_loader.h"
+
 std::vector<Block> ReadCorpusBlocks(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
   std::error_code error;
@@ -67,10 +69,6 @@ std::vector<Block> GeneratedBlocks(size_t count) {
     blocks.push_back(block);
   }
   return blocks;
-}
-
-std::filesystem::path ProgramFolder() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
 std::string EnsureGenreFile() {

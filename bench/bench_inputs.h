@@ -18,9 +18,6 @@ std::vector<Block> ReadCorpusBlocks(const std::filesystem::path& folder);
 // genres in and beyond the list.
 std::vector<Block> GeneratedBlocks(size_t count);
 
-// The folder of the running program.
-std::filesystem::path ProgramFolder();
-
 // Makes sure "DbParams.ini" lies beside the program (the build copies the
 // tool's list there; without it, the standard list of 192 names is written).
 // Returns a description of the list for the report.

@@ -79,10 +79,12 @@ class ScratchStore {
 };
 
 bool SameStore(RegistryStore& a, RegistryStore& b) {
-  if (a.keys.size() != b.keys.size()) return false;
-  for (size_t i = 0; i < a.keys.size(); ++i) {
-    const StoredKey& x = a.keys[i];
-    const StoredKey& y = b.keys[i];
+  if (a.HasByteOrderMark() != b.HasByteOrderMark() || a.Keys().size() != b.Keys().size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.Keys().size(); ++i) {
+    const StoredKey& x = a.Keys()[i];
+    const StoredKey& y = b.Keys()[i];
     if (x.path != y.path || x.values.size() != y.values.size()) return false;
     for (size_t k = 0; k < x.values.size(); ++k) {
       if (x.values[k].name != y.values[k].name || x.values[k].type != y.values[k].type ||
@@ -96,11 +98,11 @@ bool SameStore(RegistryStore& a, RegistryStore& b) {
 
 // True when every key and value of before is in after, but for the setting.
 bool KeepsAllBut(RegistryStore& before, RegistryStore& after) {
-  for (StoredKey& key : before.keys) {
+  for (const StoredKey& key : before.Keys()) {
     StoredKey* kept = after.FindKey(key.path);
     if (kept == nullptr) return false;
     const bool settingsKey = platform::posix::SameRegistryName(key.path, kKeyPath);
-    for (StoredValue& value : key.values) {
+    for (const StoredValue& value : key.values) {
       if (settingsKey && platform::posix::SameRegistryName(value.name, kValueName)) continue;
       const StoredValue* same = kept->FindValue(value.name);
       if (same == nullptr || same->type != value.type || same->data != value.data) return false;

@@ -17,10 +17,6 @@ using nlohmann::json;
 const Id3v1 kFull{"Quiet Morning", "The Zero Bytes", "Silent Frames", "2024",
                   "Made by the test", 7, 79};
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // ---- Command line -------------------------------------------------------------
 
 TEST_F(ToolTest, HelpVersionAndBadUsage) {
@@ -367,10 +363,10 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
             json::parse(R"({"genre":"Two Words"})"));
 
-  fs::remove(list);  // without a list every number reads as "Other"
+  fs::remove(list);  // without a list no genre can be written
   const ProcessResult none = Run({"--genre=79", "song.mp3"});
-  EXPECT_EQ(none.nExitCode, 2);
-  EXPECT_TRUE(Contains(none.err, "genre 79 is not in the genre list")) << none.err;
+  EXPECT_EQ(none.nExitCode, 1);
+  EXPECT_TRUE(Contains(none.err, "the genre list cannot be read (no such file)")) << none.err;
 }
 
 // ---- Removing and copying --------------------------------------------------------

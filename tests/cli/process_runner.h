@@ -2,8 +2,10 @@
 // its exit status and output (process_runner_posix.cpp, process_runner_win32.cpp).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,15 +17,45 @@ struct ProcessResult {
   std::string failure;  // set when the program could not be started
 };
 
-// Arguments are UTF-8. The child starts in workDir, with stdin empty; its
-// stdout and stderr go to files in captureDir.
-ProcessResult RunProcess(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir,
-                         const std::filesystem::path& captureDir);
+// Variables set in the child's environment besides the ones it inherits.
+using Environment = std::map<std::string, std::string>;
 
-// The folder of the running test program.
-std::filesystem::path RunningProgramDirectory();
+// A child started and not yet waited for; it is waited for at the latest
+// when the object goes.
+class CChildProcess {
+ public:
+  // Arguments and variables are UTF-8. The child starts in workDir, with stdin
+  // empty; its stdout and stderr go to files in captureDir.
+  CChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
+                const Environment& environment = {});
+  ~CChildProcess();
+  CChildProcess(const CChildProcess&) = delete;
+  CChildProcess& operator=(const CChildProcess&) = delete;
+
+  // What the child wrote to stderr so far.
+  std::string ErrSoFar() const;
+  // Ends the child at once, as kill -9 does (SIGKILL; TerminateProcess with
+  // exit code 137), unless it has ended already.
+  void Kill();
+  // Waits for the child to end (once).
+  ProcessResult Wait();
+
+ private:
+  std::filesystem::path m_outPath;
+  std::filesystem::path m_errPath;
+  intptr_t m_hProcess = -1;  // pid, or the process handle
+  ProcessResult m_result;
+  bool m_bWaited = false;
+};
+
+inline ProcessResult RunProcess(const std::filesystem::path& program,
+                                const std::vector<std::string>& arguments,
+                                const std::filesystem::path& workDir,
+                                const std::filesystem::path& captureDir,
+                                const Environment& environment = {}) {
+  return CChildProcess(program, arguments, workDir, captureDir, environment).Wait();
+}
 
 // All bytes of a file the child's output went to.
 inline std::string ReadCapturedFile(const std::filesystem::path& path) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,19 +11,18 @@
 
 extern char** environ;
 
-ProcessResult RunProcess(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir,
-                         const std::filesystem::path& captureDir) {
-  ProcessResult result;
-  const std::filesystem::path outPath = captureDir / "stdout.txt";
-  const std::filesystem::path errPath = captureDir / "stderr.txt";
+CChildProcess::CChildProcess(const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workDir,
+                             const std::filesystem::path& captureDir,
+                             const Environment& environment)
+    : m_outPath(captureDir / "stdout.txt"), m_errPath(captureDir / "stderr.txt") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+  posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
@@ -32,24 +32,47 @@ ProcessResult RunProcess(const std::filesystem::path& program,
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  // The inherited variables, but those set here.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string text = *variable;
+    if (environment.count(text.substr(0, text.find('='))) == 0) variables.push_back(text);
+  }
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
   pid_t child = 0;
-  const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int error =
+      posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
-    result.failure = std::string("posix_spawn: ") + std::strerror(error);
-    return result;
+    m_result.failure = std::string("posix_spawn: ") + std::strerror(error);
+    m_bWaited = true;
+    return;
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadCapturedFile(outPath);
-  result.err = ReadCapturedFile(errPath);
-  return result;
+  m_hProcess = child;
 }
 
-std::filesystem::path RunningProgramDirectory() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+CChildProcess::~CChildProcess() { Wait(); }
+
+std::string CChildProcess::ErrSoFar() const { return ReadCapturedFile(m_errPath); }
+
+void CChildProcess::Kill() {
+  if (!m_bWaited) ::kill(static_cast<pid_t>(m_hProcess), SIGKILL);
+}
+
+ProcessResult CChildProcess::Wait() {
+  if (m_bWaited) return m_result;
+  m_bWaited = true;
+  int status = 0;
+  while (waitpid(static_cast<pid_t>(m_hProcess), &status, 0) < 0 && errno == EINTR) {
+  }
+  m_result.nExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  m_result.out = ReadCapturedFile(m_outPath);
+  m_result.err = ReadCapturedFile(m_errPath);
+  return m_result;
 }
 
 std::string ProgramFileName(const std::string& name) { return name; }

@@ -43,19 +43,33 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD creation) {
 
 }  // namespace
 
-ProcessResult RunProcess(const std::filesystem::path& program,
-                         const std::vector<std::string>& arguments,
-                         const std::filesystem::path& workDir,
-                         const std::filesystem::path& captureDir) {
-  ProcessResult result;
-  const std::filesystem::path outPath = captureDir / "stdout.txt";
-  const std::filesystem::path errPath = captureDir / "stderr.txt";
+CChildProcess::CChildProcess(const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments,
+                             const std::filesystem::path& workDir,
+                             const std::filesystem::path& captureDir,
+                             const Environment& environment)
+    : m_outPath(captureDir / "stdout.txt"), m_errPath(captureDir / "stderr.txt") {
   HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = Inheritable(outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE err = Inheritable(errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE out = Inheritable(m_outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = Inheritable(m_errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
 
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
+
+  // The inherited variables, but those set here; each ends with a zero, the
+  // block with one more.
+  std::wstring block;
+  wchar_t* inherited = GetEnvironmentStringsW();
+  for (const wchar_t* variable = inherited; *variable != 0; variable += wcslen(variable) + 1) {
+    const std::wstring text = variable;
+    const size_t equals = text.find(L'=', 1);  // names like "=C:" start with '='
+    bool replaced = false;
+    for (const auto& [name, value] : environment) replaced |= text.substr(0, equals) == Wide(name);
+    if (!replaced) block += text + L'\0';
+  }
+  FreeEnvironmentStringsW(inherited);
+  for (const auto& [name, value] : environment) block += Wide(name) + L"=" + Wide(value) + L'\0';
+  block += L'\0';
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -65,30 +79,40 @@ ProcessResult RunProcess(const std::filesystem::path& program,
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(program.wstring().c_str(), &commandLine[0], nullptr,
-                                      nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                      workDir.wstring().c_str(), &startup, &process);
+                                      nullptr, TRUE, CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                                      &block[0], workDir.wstring().c_str(), &startup, &process);
   CloseHandle(in);
   CloseHandle(out);
   CloseHandle(err);
   if (!started) {
-    result.failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
-    return result;
+    m_result.failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
+    m_bWaited = true;
+    return;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  result.nExitCode = static_cast<int>(code);
-  result.out = ReadCapturedFile(outPath);
-  result.err = ReadCapturedFile(errPath);
-  return result;
+  m_hProcess = reinterpret_cast<intptr_t>(process.hProcess);
 }
 
-std::filesystem::path RunningProgramDirectory() {
-  wchar_t path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  return std::filesystem::path(std::wstring(path, n)).parent_path();
+CChildProcess::~CChildProcess() { Wait(); }
+
+std::string CChildProcess::ErrSoFar() const { return ReadCapturedFile(m_errPath); }
+
+void CChildProcess::Kill() {
+  if (!m_bWaited) TerminateProcess(reinterpret_cast<HANDLE>(m_hProcess), 137);
+}
+
+ProcessResult CChildProcess::Wait() {
+  if (m_bWaited) return m_result;
+  m_bWaited = true;
+  const HANDLE process = reinterpret_cast<HANDLE>(m_hProcess);
+  WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  m_result.nExitCode = static_cast<int>(code);
+  m_result.out = ReadCapturedFile(m_outPath);
+  m_result.err = ReadCapturedFile(m_errPath);
+  return m_result;
 }
 
 std::string ProgramFileName(const std::string& name) { return name + ".exe"; }

@@ -6,22 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/process_runner.h"
+#include "loader/module_loader.h"
 #include "support/temp_dir.h"
 
 namespace cli_test {
 
 namespace fs = std::filesystem;
+
+// A path as the tool prints and takes it: UTF-8.
+inline std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 // count silent MPEG-1 Layer III frames: 128 kbit/s, 44.1 kHz, 417 bytes each.
 inline std::string Frames(int count) {
@@ -63,6 +73,10 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // Equal bytes, or where they first differ (files are too long to print).
 inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
@@ -70,6 +84,17 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   return ::testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                        << ", first difference at byte " << at;
+}
+
+// Waits for something another process does (a file it makes, a message it
+// prints); false when it has not happened within a minute.
+inline bool WaitUntil(const std::function<bool()>& happened) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!happened()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // One JSON value per line of the tool's output.
@@ -84,11 +109,11 @@ class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     s_install = std::make_unique<TempDir>();
-    const fs::path from = RunningProgramDirectory();
+    const fs::path from = ProgramFolder();
     for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
       const std::string name = entry.path().filename().string();
       const std::string extension = entry.path().extension().string();
-      if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-grow-hook") ||
+      if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-test-hooks") ||
           extension == ".so" || extension == ".dll") {
         fs::copy_file(entry.path(), s_install->Path() / name);
       }
@@ -101,10 +126,50 @@ class ToolTest : public ::testing::Test {
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunProgram("id3v1tag", arguments);
   }
+  // The test build of the tool, its hooks doing what the list of actions
+  // says (tests/cli/test_hooks.cpp).
+  ProcessResult RunWithHooks(const std::string& hooks,
+                             const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag-test-hooks", arguments, {{"ID3V1TAG_TEST_HOOKS", hooks}});
+  }
   // The variant of the tool that appends one byte to a file right before it
   // would change it.
   ProcessResult RunGrowing(const std::vector<std::string>& arguments) const {
-    return RunProgram("id3v1tag-grow-hook", arguments);
+    return RunWithHooks("check:append=1", arguments);
+  }
+
+  // A run of the tool (hooks empty) or of its test build, in the work folder,
+  // that the test waits for later.
+  class CStartedRun {
+   public:
+    CStartedRun(const fs::path& program, const std::vector<std::string>& arguments,
+                const fs::path& workDir, const Environment& environment)
+        : m_process(program, arguments, workDir, m_capture.Path(), environment) {}
+    CChildProcess& Process() { return m_process; }
+
+   private:
+    TempDir m_capture;
+    CChildProcess m_process;
+  };
+  std::unique_ptr<CStartedRun> Start(const std::string& hooks,
+                                     const std::vector<std::string>& arguments,
+                                     const Environment& environment = {}) const {
+    Environment all = environment;
+    if (!hooks.empty()) all["ID3V1TAG_TEST_HOOKS"] = hooks;
+    const std::string name = hooks.empty() ? "id3v1tag" : "id3v1tag-test-hooks";
+    return std::make_unique<CStartedRun>(s_install->Path() / ProgramFileName(name), arguments,
+                                         m_work.Path(), all);
+  }
+
+  // launcher with its arguments, the tool's path and the tool's arguments (a
+  // program that runs the tool in another way, as another user for instance).
+  ProcessResult RunThrough(const fs::path& launcher, std::vector<std::string> arguments,
+                           const std::vector<std::string>& toolArguments) const {
+    arguments.push_back((s_install->Path() / ProgramFileName("id3v1tag")).string());
+    arguments.insert(arguments.end(), toolArguments.begin(), toolArguments.end());
+    const ProcessResult result = RunProcess(launcher, arguments, m_work.Path(), m_capture.Path());
+    EXPECT_EQ(result.failure, "");
+    return result;
   }
 
   fs::path Write(const std::string& name, const std::string& bytes) const {
@@ -119,9 +184,10 @@ class ToolTest : public ::testing::Test {
   static fs::path InstallDir() { return s_install->Path(); }
 
  private:
-  ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments) const {
+  ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
+                           const Environment& environment = {}) const {
     const ProcessResult result = RunProcess(s_install->Path() / ProgramFileName(name), arguments,
-                                            m_work.Path(), m_capture.Path());
+                                            m_work.Path(), m_capture.Path(), environment);
     EXPECT_EQ(result.failure, "");
     return result;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "id3v1tag/test_hooks.h"
+
 namespace id3v1tag {
 
 namespace fs = std::filesystem;
@@ -15,22 +17,33 @@ bool IsAudioName(const fs::path& path) {
   return extension == ".mp3" || extension == ".mp2" || extension == ".mp1";
 }
 
+std::string ErrorText(const std::error_code& error) {
+  return error == std::errc::permission_denied ? "permission denied" : error.message();
+}
+
+// Every directory is read on its own, so that one that cannot be read is
+// named (a failed item) and the walk goes on with the others.
 void Walk(const fs::path& directory, std::vector<FileItem>* items) {
-  std::error_code error;
-  std::vector<fs::path> found;
-  fs::recursive_directory_iterator it(directory, error), end;
-  if (error) {
-    items->push_back({directory, "cannot read the directory: " + error.message()});
+  std::error_code error = hooks::DirectoryFault(directory);
+  std::vector<fs::directory_entry> entries;
+  if (!error) {
+    fs::directory_iterator it(directory, error), end;
+    for (; !error && it != end; it.increment(error)) entries.push_back(*it);
+  }
+  if (error && entries.empty()) {
+    items->push_back({directory, "cannot read the directory: " + ErrorText(error)});
     return;
   }
-  for (; it != end; it.increment(error)) {
-    if (error) break;
+  std::sort(entries.begin(), entries.end());
+  for (const fs::directory_entry& entry : entries) {
     std::error_code ignored;
-    if (it->is_regular_file(ignored) && IsAudioName(it->path())) found.push_back(it->path());
+    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
+      Walk(entry.path(), items);
+    } else if (entry.is_regular_file(ignored) && IsAudioName(entry.path())) {
+      items->push_back({entry.path(), std::string()});
+    }
   }
-  std::sort(found.begin(), found.end());
-  for (fs::path& path : found) items->push_back({std::move(path), std::string()});
-  if (error) items->push_back({directory, "cannot read the whole directory: " + error.message()});
+  if (error) items->push_back({directory, "cannot read the whole directory: " + ErrorText(error)});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace id3v1tag {
 struct FileItem {
   std::filesystem::path path;
   // Set when the item already failed (a directory without --recursive, a
-  // directory that cannot be read).
+  // directory that cannot be read, where the walk then goes on).
   std::string error;
 };
 

@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/file_list.h"
+#include "id3v1tag/tag_file.h"
 #include "id3v1tag/tag_jobs.h"
 #include "id3v1tag/utf.h"
+#include "loader/module_loader.h"
 
 namespace id3v1tag {
 
@@ -58,6 +61,16 @@ std::u16string Folded(const std::u16string& text) {
 std::string Quoted(const std::u16string& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
 
 }  // namespace
+
+bool GenreListReadable(std::string* message) {
+  // Where the module looks: beside the host program.
+  const std::filesystem::path list = ProgramFolder() / "DbParams.ini";
+  CTagFile file;
+  std::string reason;
+  if (file.Open(list, false, &reason)) return true;
+  *message = TextOf(list) + ": the genre list cannot be read (" + reason + ")";
+  return false;
+}
 
 GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
                          std::u16string* name, std::string* message) {

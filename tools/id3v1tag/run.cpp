@@ -1,5 +1,6 @@
 #include "id3v1tag/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -51,6 +52,7 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
     FieldValue value{field.id, std::u16string()};
     if (field.id == ATTR_GENRE) {
       std::string message;
+      if (!GenreListReadable(&message)) return Failure(message + "; no genre can be written");
       const GenreResult genre = ResolveGenre(module, given->second, &*value.text, &message);
       if (genre == GenreResult::kNotWritable) return UsageError(message);
       if (genre == GenreResult::kModuleFailed) return Failure(message);
@@ -104,6 +106,10 @@ int Run(std::vector<std::string> arguments) {
     if (options.bRecursive) items = ExpandFiles(options.files, true);
     const size_t count = options.bRecursive ? items.size() : options.files.size();
     CReporter reporter(count, options.bQuiet, IsTerminal(stderr));
+    std::string genres;
+    if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
+      reporter.Warning(genres, "every genre shows as \"Other\"");
+    }
     const std::unique_ptr<CTagReadAhead> reads =
         options.bRecursive ? std::make_unique<CTagReadAhead>(items)
                            : std::make_unique<CTagReadAhead>(options.files);

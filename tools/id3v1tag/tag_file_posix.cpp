@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@ std::string Reason(int error) {
     case EISDIR: return "is a directory";
     case EROFS: return "read-only file system";
     case ENOSPC: return "no space left on the device";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "file name too long";
     default: return std::strerror(error);
   }
 }
@@ -61,8 +64,21 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
 }
 
 void CTagFile::Close() {
+  // Closing the descriptor releases its flock.
   if (m_hFile >= 0) ::close(Fd(m_hFile));
   m_hFile = -1;
+  m_bLocked = false;
+}
+
+LockResult CTagFile::Lock(bool wait, std::string* reason) {
+  while (::flock(Fd(m_hFile), LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) return LockResult::kBusy;
+    *reason = "cannot lock the file: " + Reason(errno);
+    return LockResult::kFailed;
+  }
+  m_bLocked = true;
+  return LockResult::kLocked;
 }
 
 bool CTagFile::Size(uint64_t* size, std::string* reason) const {
@@ -106,6 +122,36 @@ bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* writ
     return false;
   }
   *written = static_cast<size_t>(put);
+  if (*written != n) {
+    *reason = "short write";
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* written,
+                      std::string* reason) {
+  *written = 0;
+  const int fd = Fd(m_hFile);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  ssize_t put;
+  do {
+    put = ::write(fd, data, n);
+  } while (put < 0 && errno == EINTR);
+  const int error = errno;
+  // The descriptor's position is now the end of the bytes written.
+  const off_t end = put > 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  ::fcntl(fd, F_SETFL, flags);
+  if (put < 0) {
+    *reason = Reason(error);
+    return false;
+  }
+  *written = static_cast<size_t>(put);
+  *offset = static_cast<uint64_t>(end) - *written;
   if (*written != n) {
     *reason = "short write";
     return false;

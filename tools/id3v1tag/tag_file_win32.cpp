@@ -88,8 +88,27 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
 }
 
 void CTagFile::Close() {
-  if (Handle(m_hFile) != INVALID_HANDLE_VALUE) ::CloseHandle(Handle(m_hFile));
+  if (Handle(m_hFile) != INVALID_HANDLE_VALUE) {
+    // Windows releases a closed handle's locks only some time later.
+    OVERLAPPED where = At(kLockOffset);
+    if (m_bLocked) ::UnlockFileEx(Handle(m_hFile), 0, 1, 0, &where);
+    ::CloseHandle(Handle(m_hFile));
+  }
   m_hFile = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+  m_bLocked = false;
+}
+
+LockResult CTagFile::Lock(bool wait, std::string* reason) {
+  OVERLAPPED where = At(kLockOffset);
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (!::LockFileEx(Handle(m_hFile), flags, 0, 1, 0, &where)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return LockResult::kBusy;
+    *reason = "cannot lock the file: " + Reason(error);
+    return LockResult::kFailed;
+  }
+  m_bLocked = true;
+  return LockResult::kLocked;
 }
 
 bool CTagFile::Size(uint64_t* size, std::string* reason) const {
@@ -130,6 +149,37 @@ bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* writ
   *written = put;
   if (!ok) {
     *reason = Reason(::GetLastError());
+    return false;
+  }
+  if (put != n) {
+    *reason = "short write";
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* written,
+                      std::string* reason) {
+  *written = 0;
+  // A second handle to the same file that may only append.
+  const HANDLE append = ::ReOpenFile(Handle(m_hFile), FILE_APPEND_DATA | SYNCHRONIZE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (append == INVALID_HANDLE_VALUE) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  DWORD put = 0;
+  const BOOL ok = ::WriteFile(append, data, static_cast<DWORD>(n), &put, nullptr);
+  const DWORD error = ::GetLastError();
+  // The handle's position is now the end of the bytes written.
+  LARGE_INTEGER end{};
+  const LARGE_INTEGER none{};
+  ::SetFilePointerEx(append, none, &end, FILE_CURRENT);
+  ::CloseHandle(append);
+  *written = put;
+  *offset = static_cast<uint64_t>(end.QuadPart) - put;
+  if (!ok) {
+    *reason = Reason(error);
     return false;
   }
   if (put != n) {

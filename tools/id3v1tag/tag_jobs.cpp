@@ -1,53 +1,16 @@
 #include "id3v1tag/tag_jobs.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/fields.h"
 #include "id3v1tag/file_list.h"
 #include "id3v1tag/tag_file.h"
 #include "id3v1tag/utf.h"
-#include "id3v1tag/write_hook.h"
 
 namespace id3v1tag {
 
 namespace {
-
-// The tag of a file of the given size.
-bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason) {
-  tag->nSize = size;
-  tag->bHasTag = false;
-  if (tag->nSize < kTagSize) return true;
-  if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
-  tag->bHasTag = HasMarker(tag->block);
-  return true;
-}
-
-bool ReadTagFrom(const CTagFile& file, FileTag* tag, std::string* reason) {
-  uint64_t size = 0;
-  return file.Size(&size, reason) && ReadTagAt(file, size, tag, reason);
-}
-
-// Right before a change: the file still has the size it had when it was read,
-// and the tag bytes are still the ones the change was made from.
-bool StillAsRead(const CTagFile& file, const FileTag& read, std::string* reason) {
-  uint64_t size = 0;
-  if (!file.Size(&size, reason)) return false;
-  if (size != read.nSize) {
-    *reason = "the file changed size during the run (" + std::to_string(read.nSize) +
-              " bytes when read, " + std::to_string(size) + " now); left as it is";
-    return false;
-  }
-  if (!read.bHasTag) return true;
-  TagBlock now{};
-  if (!file.ReadAt(read.nSize - kTagSize, now.data(), kTagSize, reason)) return false;
-  if (now != read.block) {
-    *reason = "the tag changed during the run; left as it is";
-    return false;
-  }
-  return true;
-}
 
 const char* FieldLabel(TagAttributeId id) {
   for (const FieldName& field : AllFields()) {
@@ -65,30 +28,71 @@ bool Contains(const std::vector<FieldValue>& values, TagAttributeId id) {
                      [id](const FieldValue& value) { return value.id == id; });
 }
 
+// What a field is shown as; track 0 and no track are both no track.
+std::u16string Shown(TagAttributeId id, const std::optional<std::u16string>& value) {
+  const std::u16string text = value.value_or(u"");
+  return id == ATTR_TRACK && text == u"0" ? u"" : text;
+}
+
+// What takes a field's bytes when it is not given: the comment's last two
+// bytes hold the track number.
+const char* TakenBy(TagAttributeId id) {
+  return id == ATTR_COMMENT ? "the track number" : "the fields given";
+}
+
+// Warns of every field not given that reads differently in the new block
+// than in its template, with what it lost (what follows the part it kept).
+bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const TagBlock& after,
+                       const std::vector<FieldValue>& given, const std::string& name,
+                       CReporter* reporter, std::string* reason) {
+  std::vector<TagAttributeId> ids;
+  for (const FieldName& field : AllFields()) {
+    if (!Contains(given, field.id)) ids.push_back(field.id);
+  }
+  const std::optional<DecodedTag> old = module.Decode(before, ids, reason);
+  const std::optional<DecodedTag> now = old ? module.Decode(after, ids, reason) : std::nullopt;
+  if (!now) return false;
+  for (TagAttributeId id : ids) {
+    const std::u16string was = Shown(id, old->at(id));
+    const std::u16string is = Shown(id, now->at(id));
+    if (was == is) continue;
+    const size_t kept = static_cast<size_t>(
+        std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
+    reporter->Warning(name, "the " + std::string(FieldLabel(id)) + " lost \"" +
+                                Printable(Utf16ToUtf8(was.substr(kept))) + "\" to " + TakenBy(id) +
+                                " (it reads \"" + Printable(Utf16ToUtf8(is)) + "\" now)");
+  }
+  return true;
+}
+
 // The new tag block for a file: the plan's fields encoded by the module over
 // the source tag, the file's tag or nothing, then decoded again to check that
 // every field reads back as given (or as its start, when the field was too
-// short for it).
+// short for it) and to tell of the fields not given that changed with them.
 bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& current,
                const std::string& name, CReporter* reporter, TagBlock* next,
                std::string* reason) {
   const TagBlock* templateBlock =
       plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
   std::vector<FieldValue> values = plan.values;
-  // A long comment covers the track bytes. When only the comment is given,
-  // the template's track number (1 to 255) is written again after it.
-  if (templateBlock != nullptr && Contains(values, ATTR_COMMENT) &&
-      !Contains(values, ATTR_TRACK)) {
+  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
+  const bool commentOnly = Contains(values, ATTR_COMMENT) && !Contains(values, ATTR_TRACK);
+  if (templateBlock != nullptr && (commentOnly || cleared != values.end())) {
     const std::optional<DecodedTag> old = module.Decode(*templateBlock, {ATTR_TRACK}, reason);
     if (!old) return false;
     const std::optional<std::u16string>& track = old->at(ATTR_TRACK);
-    if (track && *track != u"0") values.push_back({ATTR_TRACK, track});
+    // A long comment covers the track bytes. When only the comment is given,
+    // the template's track number (1 to 255) is written again after it.
+    if (commentOnly && track && *track != u"0") values.push_back({ATTR_TRACK, track});
+    // A template without a track has nothing to clear: its comment may end
+    // in the track bytes.
+    if (cleared != values.end() && !track) values.erase(cleared);
   }
   // A cleared track goes first, so that a comment of 29 or 30 bytes after it
   // keeps the track bytes (an ID3v1.0 tag); a track number goes after the
   // comment, so that it keeps them.
-  const auto cleared = std::find_if(values.begin(), values.end(), IsClearedTrack);
-  if (cleared != values.end()) std::rotate(values.begin(), cleared, cleared + 1);
+  const auto clear = std::find_if(values.begin(), values.end(), IsClearedTrack);
+  if (clear != values.end()) std::rotate(values.begin(), clear, clear + 1);
   const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
   if (!block) return false;
 
@@ -112,6 +116,10 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
               Printable(Utf16ToUtf8(got)) + "\"); left as it is";
     return false;
   }
+  if (templateBlock != nullptr &&
+      !ReportSideEffects(module, *templateBlock, *block, plan.values, name, reporter, reason)) {
+    return false;
+  }
   *next = *block;
   return true;
 }
@@ -124,23 +132,7 @@ JobResult Failed(const std::string& name, const std::string& reason, CReporter* 
   return *result;
 }
 
-// Opens the file for a change and reads its tag (or its absence).
-bool OpenToChange(const std::filesystem::path& path, CTagFile* file, FileTag* current,
-                  std::string* reason) {
-  if (!file->Open(path, true, reason)) return false;
-  if (ReadTagFrom(*file, current, reason)) return true;
-  *reason = "cannot read the file: " + *reason;
-  return false;
-}
-
 }  // namespace
-
-bool HasMarker(const TagBlock& block) { return std::memcmp(block.data(), "TAG", 3) == 0; }
-
-bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason) {
-  CTagFile file;
-  return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
-}
 
 ShowRead ReadForShow(const std::filesystem::path& path) {
   ShowRead read;
@@ -196,12 +188,12 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   JobResult result;
   const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
-  CTagFile file;
-  FileTag current;
+  CFileChange change;
   std::string reason;
-  if (!OpenToChange(path, &file, &current, &reason)) return fail(reason);
+  if (!change.Open(path, name, reporter, &reason)) return fail(reason);
   result.bRead = true;
 
+  const FileTag& current = change.Current();
   TagBlock next{};
   if (plan.values.empty()) {
     next = *plan.source;
@@ -209,34 +201,7 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
     return fail(reason);
   }
   if (current.bHasTag && next == current.block) return result;  // nothing to change
-
-  // Replace the last 128 bytes, or append after the audio data.
-  const uint64_t offset = current.bHasTag ? current.nSize - kTagSize : current.nSize;
-  BeforeFileChange(path);
-  if (!StillAsRead(file, current, &reason)) return fail(reason);
-  size_t written = 0;
-  if (!file.WriteAt(offset, next.data(), kTagSize, &written, &reason)) {
-    // Never leave half a tag behind: cut an appended one away again, put the
-    // old bytes back over a replaced one.
-    std::string ignored;
-    size_t restored = 0;
-    const bool undone =
-        current.bHasTag
-            ? written == 0 || file.WriteAt(offset, current.block.data(), kTagSize, &restored,
-                                           &ignored)
-            : file.Truncate(current.nSize, &ignored);
-    file.Flush(&ignored);
-    return fail("cannot write the tag: " + reason +
-                (undone ? "; the file is as it was" : "; the file could not be restored"));
-  }
-  if (!file.Flush(&reason)) return fail("cannot flush the file to disk: " + reason);
-
-  uint64_t size = 0;
-  TagBlock back{};
-  if (!file.Size(&size, &reason) || size != offset + kTagSize ||
-      !file.ReadAt(offset, back.data(), kTagSize, &reason) || back != next) {
-    return fail("the tag read back differs from the tag written");
-  }
+  if (!change.WriteTag(next, &reason)) return fail(reason);
   result.bChanged = true;
   return result;
 }
@@ -245,26 +210,15 @@ JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
-  CTagFile file;
-  FileTag current;
+  CFileChange change;
   std::string reason;
-  if (!OpenToChange(path, &file, &current, &reason)) return fail(reason);
+  if (!change.Open(path, name, reporter, &reason)) return fail(reason);
   result.bRead = true;
-  if (!current.bHasTag) {
+  if (!change.Current().bHasTag) {
     reporter->Note(name, "no ID3v1 tag, nothing removed");
     return result;
   }
-  BeforeFileChange(path);
-  // Only the 128 bytes that start with the marker, at the size seen when read.
-  if (!StillAsRead(file, current, &reason)) return fail(reason);
-  if (!file.Truncate(current.nSize - kTagSize, &reason)) {
-    return fail("cannot remove the tag: " + reason);
-  }
-  uint64_t size = 0;
-  if (!file.Flush(&reason)) return fail("cannot flush the file to disk: " + reason);
-  if (!file.Size(&size, &reason) || size != current.nSize - kTagSize) {
-    return fail("the file does not have the size expected after removing the tag");
-  }
+  if (!change.RemoveTag(&reason)) return fail(reason);
   result.bChanged = true;
   return result;
 }

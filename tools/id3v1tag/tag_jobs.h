@@ -1,7 +1,6 @@
-// The work on one file: show its tag, write it, remove it. The audio data
-// before the tag is never touched: a write replaces exactly the 128 tag bytes
-// or appends them, a removal cuts exactly them, and both happen only while the
-// file still has the size (and the tag bytes) seen when it was read.
+// The work on one file: show its tag, write it, remove it: what the new tag
+// holds and what the user is told. How the file is changed is CFileChange's
+// (file_change.h); the audio data before the tag is never touched.
 #pragma once
 
 #include <filesystem>
@@ -10,21 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "id3v1tag/file_change.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
 #include "id3v1tag/tag_module.h"
 
 namespace id3v1tag {
-
-// The ID3v1 tag of a file, read through its own handle.
-struct FileTag {
-  uint64_t nSize = 0;
-  bool bHasTag = false;  // the last 128 bytes start with "TAG"
-  TagBlock block{};
-};
-
-// Reads the tag of a whole file (for --copy-from). False with a reason.
-bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason);
 
 // What a write puts into every file.
 struct WritePlan {
@@ -60,9 +50,8 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
                     const WritePlan& plan, CReporter* reporter);
 JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);
 
-// The tag block's marker and genre byte; everything else about the layout is
-// the module's.
-bool HasMarker(const TagBlock& block);
+// The tag block's genre byte; everything else about the layout but the marker
+// (HasMarker) is the module's.
 constexpr size_t kGenreByte = 127;
 
 }  // namespace id3v1tag

@@ -2,7 +2,11 @@
 // LoadLibraryW), from the folder of the running program.
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+// The folder of the running program, where its modules and files are.
+std::filesystem::path ProgramFolder();
 
 class LoadedModule {
  public:

@@ -4,9 +4,12 @@
 
 #include "loader/module_loader.h"
 
+std::filesystem::path ProgramFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
 LoadedModule::LoadedModule(const std::string& baseName) {
-  const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const std::string path = (dir / ("lib" + baseName + ".so")).string();
+  const std::string path = (ProgramFolder() / ("lib" + baseName + ".so")).string();
   m_pHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (m_pHandle == nullptr) m_error = ::dlerror();
 }

@@ -221,13 +221,7 @@ int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t /*rese
       bool added = false;
       stored = &store.AddKey(kLocalMachineName, &added);
     }
-    StoredValue value{name, type, std::vector<uint8_t>(data, data + dataSize)};
-    if (StoredValue* existing = stored->FindValue(name)) {
-      existing->type = type;
-      existing->data = std::move(value.data);  // the name keeps its first spelling
-    } else {
-      stored->values.push_back(std::move(value));
-    }
+    stored->SetValue(StoredValue{name, type, std::vector<uint8_t>(data, data + dataSize)});
     *changed = true;
     return kErrorSuccess;
   });

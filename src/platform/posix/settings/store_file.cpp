@@ -59,8 +59,29 @@ class FileDescriptor {
   int m_fd;
 };
 
+// The file a name leads to, its symbolic links followed (a relative link from
+// the link's own folder): the file a change replaces, so that a link stays a
+// link. A name that leads nowhere yet is the file to make.
+int32_t FollowLinks(const std::string& name, std::string* path) {
+  constexpr int kMaxLinks = 40;  // as the system allows on one path
+  *path = name;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st;
+    if (::lstat(path->c_str(), &st) != 0)
+      return errno == ENOENT ? kErrorSuccess : ErrorFromErrno(errno);
+    if (!S_ISLNK(st.st_mode)) return kErrorSuccess;
+    char target[4096];
+    const ssize_t n = ::readlink(path->c_str(), target, sizeof target);
+    if (n < 0) return ErrorFromErrno(errno);
+    if (static_cast<size_t>(n) == sizeof target) return kErrorRegistryIoFailed;
+    const std::string link(target, static_cast<size_t>(n));
+    *path = link[0] == '/' ? link : ParentFolder(*path) + "/" + link;
+  }
+  return kErrorRegistryIoFailed;  // a loop of links
+}
+
 int32_t ReadStoreAt(const std::string& path, RegistryStore* store) {
-  store->keys.clear();
+  store->Clear();
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return kErrorSuccess;  // no store yet: empty
@@ -137,15 +158,18 @@ std::string RegistryStorePath() {
 int32_t ReadRegistryStore(RegistryStore* store) {
   const std::string path = RegistryStorePath();
   if (path.empty()) {
-    store->keys.clear();
+    store->Clear();
     return kErrorSuccess;
   }
   return ReadStoreAt(path, store);
 }
 
 int32_t UpdateRegistryStore(const std::function<int32_t(RegistryStore&, bool* changed)>& change) {
-  const std::string path = RegistryStorePath();
-  if (path.empty()) return kErrorRegistryIoFailed;
+  const std::string name = RegistryStorePath();
+  if (name.empty()) return kErrorRegistryIoFailed;
+  std::string path;
+  const int32_t resolved = FollowLinks(name, &path);
+  if (resolved != kErrorSuccess) return resolved;
   const int32_t folder = MakeFolders(ParentFolder(path));
   if (folder != kErrorSuccess) return folder;
 

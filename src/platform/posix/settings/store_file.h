@@ -9,8 +9,10 @@
 // and write the store, so that writers of several threads or processes do not
 // lose each other's keys; the new text goes to a temporary file in the same
 // folder that is renamed over the store, so that a reader sees the old or the
-// new store, never a part. A store file that cannot be read or is not a
-// well-formed store is never overwritten: the change fails.
+// new store, never a part. When the store's name is a symbolic link (or a
+// chain of them), "<store>" is the file it leads to: the change replaces that
+// file and the link stays as it is. A store file that cannot be read or is
+// not a well-formed store is never overwritten: the change fails.
 #pragma once
 
 #include <cstdint>

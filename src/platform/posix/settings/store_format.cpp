@@ -1,5 +1,7 @@
 #include "platform/posix/settings/store_format.h"
 
+#include <algorithm>
+
 #include "common/utf.h"
 
 namespace platform::posix {
@@ -7,6 +9,7 @@ namespace platform::posix {
 namespace {
 
 constexpr std::string_view kSignature = "MemID3V1 registry 1";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Upper case of the letters the registry folds most often; other units stay.
 char16_t FoldCase(char16_t c) {
@@ -28,6 +31,51 @@ char16_t FoldCase(char16_t c) {
   if (c >= 0x0450 && c <= 0x045F) return static_cast<char16_t>(c - 0x50);
   return c;
 }
+
+// Two names are the same when their folded forms are equal.
+std::u16string FoldedRegistryName(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+// Sets the values read from a store: while a key has few values, a value
+// listed again is found by a search; from kFewValues on, the key's values are
+// found through an index by id (the key's position in four units, then the
+// folded name), so that reading takes time in proportion to the text also
+// when one key holds many values.
+class ValueIndex {
+ public:
+  void Set(StoredKey& key, size_t keyPosition, StoredValue value) {
+    if (key.values.size() < kFewValues) {
+      key.SetValue(std::move(value));
+      if (key.values.size() < kFewValues) return;
+      for (size_t i = 0; i < key.values.size(); ++i) {
+        m_positions.emplace(Id(keyPosition, key.values[i].name), i);
+      }
+      return;
+    }
+    const auto [it, inserted] =
+        m_positions.try_emplace(Id(keyPosition, value.name), key.values.size());
+    if (inserted) {
+      key.values.push_back(std::move(value));
+    } else {
+      key.values[it->second].TakeContent(std::move(value));
+    }
+  }
+
+ private:
+  static constexpr size_t kFewValues = 8;
+
+  static std::u16string Id(size_t keyPosition, const std::u16string& name) {
+    const auto wide = static_cast<uint64_t>(keyPosition);
+    std::u16string id;
+    for (int shift = 0; shift < 64; shift += 16) id += static_cast<char16_t>(wide >> shift);
+    return id + FoldedRegistryName(name);
+  }
+
+  std::unordered_map<std::u16string, size_t> m_positions;
+};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -208,6 +256,11 @@ bool SameRegistryName(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+void StoredValue::TakeContent(StoredValue&& other) {
+  type = other.type;
+  data = std::move(other.data);
+}
+
 StoredValue* StoredKey::FindValue(const std::u16string& name) {
   for (StoredValue& value : values) {
     if (SameRegistryName(value.name, name)) return &value;
@@ -215,28 +268,49 @@ StoredValue* StoredKey::FindValue(const std::u16string& name) {
   return nullptr;
 }
 
-StoredKey* RegistryStore::FindKey(const std::u16string& path) {
-  for (StoredKey& key : keys) {
-    if (SameRegistryName(key.path, path)) return &key;
+void StoredKey::SetValue(StoredValue value) {
+  if (StoredValue* existing = FindValue(value.name)) {
+    existing->TakeContent(std::move(value));
+  } else {
+    values.push_back(std::move(value));
   }
-  return nullptr;
+}
+
+StoredKey* RegistryStore::FindKey(const std::u16string& path) {
+  const auto it = m_keyIndex.find(FoldedRegistryName(path));
+  return it == m_keyIndex.end() ? nullptr : &m_keys[it->second];
 }
 
 StoredKey& RegistryStore::AddKey(const std::u16string& path, bool* added) {
-  if (StoredKey* key = FindKey(path)) {
-    *added = false;
-    return *key;
-  }
-  keys.push_back(StoredKey{path, {}});
-  *added = true;
-  return keys.back();
+  const auto [it, inserted] = m_keyIndex.try_emplace(FoldedRegistryName(path), m_keys.size());
+  *added = inserted;
+  if (inserted) m_keys.push_back(StoredKey{path, {}});
+  return m_keys[it->second];
+}
+
+void RegistryStore::Reserve(size_t keys) {
+  m_keys.reserve(keys);
+  m_keyIndex.reserve(keys);
+}
+
+void RegistryStore::Clear() {
+  m_keys.clear();
+  m_keyIndex.clear();
+  m_bByteOrderMark = false;
 }
 
 bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
-  store->keys.clear();
+  store->Clear();
   if (text.empty()) return true;
   if (text.size() > kMaxStoreFileBytes) return false;
   RegistryStore parsed;
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    parsed.SetByteOrderMark(true);
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  // Room for a key on every line, so that the index of keys is not rehashed.
+  parsed.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  ValueIndex values;
   StoredKey* current = nullptr;
   bool first = true;
   size_t start = 0;
@@ -264,13 +338,8 @@ bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
     if (current == nullptr) return false;
     StoredValue value;
     if (!ParseValueLine(line, &value)) return false;
-    if (StoredValue* existing = current->FindValue(value.name)) {
-      // The later line wins; the name keeps its first spelling.
-      existing->type = value.type;
-      existing->data = std::move(value.data);
-    } else {
-      current->values.push_back(std::move(value));
-    }
+    // The later line wins; the name keeps its first spelling.
+    values.Set(*current, static_cast<size_t>(current - parsed.Keys().data()), std::move(value));
   }
   if (first) return false;
   *store = std::move(parsed);
@@ -278,9 +347,10 @@ bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
 }
 
 std::string FormatRegistryStore(const RegistryStore& store) {
-  std::string out(kSignature);
+  std::string out(store.HasByteOrderMark() ? kByteOrderMark : std::string_view());
+  out += kSignature;
   out += '\n';
-  for (const StoredKey& key : store.keys) {
+  for (const StoredKey& key : store.Keys()) {
     out += "\n[";
     size_t start = 0;
     while (true) {

@@ -18,13 +18,15 @@
 // type 3, hex(T): is type T (hex digits); the bytes are two hex digits each,
 // separated by commas. In names the bytes below 0x20, 0x7F and the characters
 // % " [ ] \ are written as %XX. Blank lines and lines starting with ';' are
-// ignored. Every key is listed, also the ones that hold only subkeys.
+// ignored. Every key is listed, also the ones that hold only subkeys. A
+// UTF-8 byte-order mark before the first line is accepted and written back.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::posix {
@@ -33,6 +35,10 @@ struct StoredValue {
   std::u16string name;  // empty for the key's unnamed value
   uint32_t type = 0;
   std::vector<uint8_t> data;
+
+  // Takes the type and data of another value of the same name; the name keeps
+  // its spelling.
+  void TakeContent(StoredValue&& other);
 };
 
 struct StoredKey {
@@ -40,14 +46,31 @@ struct StoredKey {
   std::vector<StoredValue> values;
 
   StoredValue* FindValue(const std::u16string& name);
+  // Sets the value of that name (any case): one already there keeps its
+  // first spelling and takes the new type and data; a new one goes last.
+  void SetValue(StoredValue value);
 };
 
-struct RegistryStore {
-  std::vector<StoredKey> keys;
-
+// The keys in the order they were listed or added, with an index by their
+// case-folded paths, so that finding and adding a key take constant time and
+// reading a store takes time in proportion to its size.
+class RegistryStore {
+ public:
+  const std::vector<StoredKey>& Keys() const { return m_keys; }
   StoredKey* FindKey(const std::u16string& path);
   // The key, added (with no values) when it is not there yet.
   StoredKey& AddKey(const std::u16string& path, bool* added);
+  void Reserve(size_t keys);
+  void Clear();
+
+  // The text began with a UTF-8 byte-order mark, and is written with one.
+  bool HasByteOrderMark() const { return m_bByteOrderMark; }
+  void SetByteOrderMark(bool mark) { m_bByteOrderMark = mark; }
+
+ private:
+  std::vector<StoredKey> m_keys;
+  std::unordered_map<std::u16string, size_t> m_keyIndex;  // folded path -> position
+  bool m_bByteOrderMark = false;
 };
 
 // Limits the store keeps, as the registry does (key name: 256 units as the
@@ -62,8 +85,9 @@ constexpr size_t kMaxStoreFileBytes = 16 * 1024 * 1024;
 // (letters of the Latin, Greek and Cyrillic scripts).
 bool SameRegistryName(std::u16string_view a, std::u16string_view b);
 
-// Reads the text form; false (and store left empty) when the text is not a
-// well-formed store within the limits above. Empty text is an empty store.
+// Reads the text form, in time linear in its length; false (and store left
+// empty) when the text is not a well-formed store within the limits above.
+// Empty text is an empty store.
 bool ParseRegistryStore(std::string_view text, RegistryStore* store);
 std::string FormatRegistryStore(const RegistryStore& store);
 

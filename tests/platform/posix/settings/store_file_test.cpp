@@ -201,6 +201,67 @@ TEST_F(RegistryFile, KeepsThePermissionsOfTheStore) {
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
+TEST_F(RegistryFile, AWriteThroughALinkChangesItsTarget) {
+  // The store's name is a relative link to a link in another folder, which
+  // leads to the file; a link that leads nowhere yet gets its file made.
+  struct Row {
+    const char* name;
+    bool bTargetExists;
+  };
+  const Row rows[] = {{"target exists", true}, {"target not made yet", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const fs::path elsewhere = m_folder.Path() / "elsewhere";
+    const fs::path target = elsewhere / "real-registry";
+    fs::remove_all(Store().parent_path());
+    fs::remove_all(elsewhere);
+    fs::create_directories(Store().parent_path());
+    fs::create_directories(elsewhere);
+    if (row.bTargetExists) {
+      std::ofstream(target, std::ios::binary)
+          << "MemID3V1 registry 1\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+             "\"Old\"=dword:00000005\n";
+    }
+    fs::create_symlink("real-registry", elsewhere / "hop");
+    fs::create_symlink("../elsewhere/hop", Store());
+
+    ASSERT_EQ(WriteDword(u"SOFTWARE", u"New", 6), 0);
+    EXPECT_TRUE(fs::is_symlink(Store()));
+    EXPECT_EQ(fs::read_symlink(Store()), "../elsewhere/hop");
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "hop"));
+    EXPECT_EQ(ReadDword(u"SOFTWARE", u"New"), 6);
+    EXPECT_EQ(ReadDword(u"SOFTWARE", u"Old"), row.bTargetExists ? 5 : -1);
+    EXPECT_NE(ReadText(target).find("\"New\"=dword:00000006"), std::string::npos)
+        << ReadText(target);
+    // The lock and the temporary file live beside the target.
+    EXPECT_EQ(FolderEntries(elsewhere),
+              (std::vector<std::string>{"hop", "real-registry", "real-registry.lock"}));
+    EXPECT_EQ(FolderEntries(Store().parent_path()), (std::vector<std::string>{"registry"}));
+  }
+}
+
+TEST_F(RegistryFile, ALinkLoopIsRefused) {
+  fs::create_directories(Store().parent_path());
+  fs::create_symlink("other", Store());
+  fs::create_symlink("registry", Store().parent_path() / "other");
+  EXPECT_EQ(WriteDword(u"SOFTWARE", u"v", 1), platform::kErrorRegistryIoFailed);
+  EXPECT_TRUE(fs::is_symlink(Store()));
+}
+
+TEST_F(RegistryFile, AByteOrderMarkIsReadAndKept) {
+  fs::create_directories(Store().parent_path());
+  std::ofstream(Store(), std::ios::binary)
+      << "\xEF\xBB\xBFMemID3V1 registry 1\n"
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal]\n"
+         "\"Default CP\"=dword:000004e4\n";
+  EXPECT_EQ(ReadDword(u"SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", u"Default CP"), 1252);
+  ASSERT_EQ(WriteDword(u"SOFTWARE\\Other", u"v", 1), 0);
+  const std::string text = ReadText(Store());
+  EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(ReadDword(u"SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", u"Default CP"), 1252);
+  EXPECT_EQ(ReadDword(u"SOFTWARE\\Other", u"v"), 1);
+}
+
 TEST_F(RegistryFile, WritersInThreadsKeepEachOthersValues) {
   constexpr int kThreads = 8;
   constexpr int kValuesEach = 20;

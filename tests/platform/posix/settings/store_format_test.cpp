@@ -2,8 +2,11 @@
 // that anything else is refused rather than half read.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "common/utf.h"
 #include "platform/posix/settings/store_format.h"
 
 namespace {
@@ -17,14 +20,17 @@ using platform::posix::StoredValue;
 
 RegistryStore SampleStore() {
   RegistryStore store;
-  store.keys.push_back(StoredKey{u"HKEY_LOCAL_MACHINE\\SOFTWARE", {}});
-  store.keys.push_back(StoredKey{
-      u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal",
-      {StoredValue{u"Default CP", 4, {0xE9, 0xFD, 0, 0}}, StoredValue{u"Bytes", 3, {0xE9, 0xFD}},
-       StoredValue{u"Text", 1, {0x41, 0, 0, 0}}, StoredValue{u"", 0, {}},
-       StoredValue{u"Short dword", 4, {1, 2}}, StoredValue{u"Big type", 0xFFFFFFFF, {7}}}});
-  store.keys.push_back(StoredKey{u"HKEY_LOCAL_MACHINE\\Caf\u00e9 [1] \"q\" 100%\\\u0416",
-                                 {StoredValue{u"a\"b]c[d\\e%f\nline", 3, {0}}}});
+  bool added = false;
+  store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE", &added);
+  store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", &added)
+      .values = {StoredValue{u"Default CP", 4, {0xE9, 0xFD, 0, 0}},
+                 StoredValue{u"Bytes", 3, {0xE9, 0xFD}},
+                 StoredValue{u"Text", 1, {0x41, 0, 0, 0}},
+                 StoredValue{u"", 0, {}},
+                 StoredValue{u"Short dword", 4, {1, 2}},
+                 StoredValue{u"Big type", 0xFFFFFFFF, {7}}};
+  store.AddKey(u"HKEY_LOCAL_MACHINE\\Caf\u00e9 [1] \"q\" 100%\\\u0416", &added).values = {
+      StoredValue{u"a\"b]c[d\\e%f\nline", 3, {0}}};
   return store;
 }
 
@@ -45,10 +51,12 @@ TEST(RegistryStoreText, IsWrittenAsDocumented) {
 }
 
 bool SameStore(const RegistryStore& a, const RegistryStore& b) {
-  if (a.keys.size() != b.keys.size()) return false;
-  for (size_t k = 0; k < a.keys.size(); ++k) {
-    const StoredKey& x = a.keys[k];
-    const StoredKey& y = b.keys[k];
+  if (a.HasByteOrderMark() != b.HasByteOrderMark() || a.Keys().size() != b.Keys().size()) {
+    return false;
+  }
+  for (size_t k = 0; k < a.Keys().size(); ++k) {
+    const StoredKey& x = a.Keys()[k];
+    const StoredKey& y = b.Keys()[k];
     if (x.path != y.path || x.values.size() != y.values.size()) return false;
     for (size_t v = 0; v < x.values.size(); ++v) {
       if (x.values[v].name != y.values[v].name || x.values[v].type != y.values[v].type ||
@@ -88,8 +96,8 @@ TEST(RegistryStoreText, ReadsTheFormsAPersonMayWrite) {
       "\"X\"=hex:01\r\n"             // the same value again: the later line wins
       "\"z\"=hex:";                  // no final line end
   ASSERT_TRUE(ParseRegistryStore(good, &store));
-  ASSERT_EQ(store.keys.size(), 1u);
-  const StoredKey& key = store.keys[0];
+  ASSERT_EQ(store.Keys().size(), 1u);
+  const StoredKey& key = store.Keys()[0];
   ASSERT_EQ(key.values.size(), 3u);
   EXPECT_EQ(key.values[0].name, u"x");
   EXPECT_EQ(key.values[0].type, 3u);
@@ -97,7 +105,91 @@ TEST(RegistryStoreText, ReadsTheFormsAPersonMayWrite) {
   EXPECT_EQ(key.values[1].data, (std::vector<uint8_t>{0xE9, 0xFD, 0, 0}));
   EXPECT_EQ(key.values[2].data, std::vector<uint8_t>{});
   EXPECT_TRUE(ParseRegistryStore("", &store)) << "an empty file is an empty store";
-  EXPECT_TRUE(store.keys.empty());
+  EXPECT_TRUE(store.Keys().empty());
+}
+
+TEST(RegistryStoreText, KeepsAByteOrderMark) {
+  const std::string body =
+      "MemID3V1 registry 1\n"
+      "\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\n"
+      "\"Default CP\"=dword:000004e4\n";
+  for (const bool mark : {true, false}) {
+    SCOPED_TRACE(mark ? "with a byte-order mark" : "without");
+    const std::string text = (mark ? "\xEF\xBB\xBF" : "") + body;
+    RegistryStore store;
+    ASSERT_TRUE(ParseRegistryStore(text, &store));
+    EXPECT_EQ(store.HasByteOrderMark(), mark);
+    StoredKey* key = store.FindKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->FindValue(u"Default CP"), nullptr);
+    EXPECT_EQ(key->FindValue(u"Default CP")->data, (std::vector<uint8_t>{0xE4, 0x04, 0, 0}));
+    EXPECT_EQ(FormatRegistryStore(store), text);
+  }
+  RegistryStore store;
+  EXPECT_FALSE(ParseRegistryStore("\xEF\xBB\xBF\xEF\xBB\xBF" + body, &store)) << "one mark only";
+  EXPECT_FALSE(ParseRegistryStore("\xEF\xBB" + body, &store)) << "a mark cut short";
+}
+
+// Generated stores of many keys, with keys and values listed again in
+// another case further on: the keys in the order first listed, each under
+// its first spelling, a value listed again with its later data under its first
+// spelling, and values listed with a repeated key joining the first list.
+TEST(RegistryStoreText, ReadsManyKeys) {
+  for (const int count : {16000, 100000}) {
+    SCOPED_TRACE(std::to_string(count) + " keys");
+    constexpr int kRepeatEvery = 97;
+    std::string text = "MemID3V1 registry 1\n";
+    auto path = [](int i, bool upper) {
+      return std::string(upper ? "HKEY_LOCAL_MACHINE\\SOFTWARE\\GROUP"
+                               : "HKEY_LOCAL_MACHINE\\Software\\Group") +
+             std::to_string(i % 50) + (upper ? "\\KEY" : "\\Key") + std::to_string(i);
+    };
+    char dword[16];
+    for (int i = 0; i < count; ++i) {
+      std::snprintf(dword, sizeof dword, "%08x", static_cast<unsigned>(i));
+      text += "\n[" + path(i, false) + "]\n\"Value\"=dword:" + dword + "\n";
+    }
+    for (int i = 0; i < count; i += kRepeatEvery) {
+      text += "[" + path(i, true) + "]\n\"VALUE\"=hex:01\n\"Extra\"=hex:02\n";
+    }
+    // One more key with many values, each listed twice.
+    const int manyValues = count / 10;
+    text += "[HKEY_LOCAL_MACHINE\\Many]\n";
+    for (int v = 0; v < manyValues; ++v) text += "\"v" + std::to_string(v) + "\"=hex:01\n";
+    for (int v = manyValues - 1; v >= 0; --v) text += "\"V" + std::to_string(v) + "\"=hex:02\n";
+    RegistryStore store;
+    ASSERT_TRUE(ParseRegistryStore(text, &store));
+    ASSERT_EQ(store.Keys().size(), static_cast<size_t>(count) + 1);
+    const StoredKey& many = store.Keys().back();
+    ASSERT_EQ(many.values.size(), static_cast<size_t>(manyValues));
+    int mismatches = 0;
+    for (int v = 0; v < manyValues; ++v) {
+      const StoredValue& value = many.values[static_cast<size_t>(v)];
+      const bool right = value.name == utf::Utf8ToUtf16("v" + std::to_string(v)) &&
+                         value.data == std::vector<uint8_t>{2};
+      if (!right && ++mismatches <= 5) ADD_FAILURE() << "value " << v;
+    }
+    for (int i = 0; i < count; ++i) {
+      const StoredKey& listed = store.Keys()[static_cast<size_t>(i)];
+      StoredKey* found = store.FindKey(utf::Utf8ToUtf16(path(i, true)));
+      const bool repeated = i % kRepeatEvery == 0;
+      const std::vector<uint8_t> value =
+          repeated ? std::vector<uint8_t>{1}
+                   : std::vector<uint8_t>{static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
+                                          static_cast<uint8_t>(i >> 16), 0};
+      const bool right =
+          found == &listed && listed.path == utf::Utf8ToUtf16(path(i, false)) &&
+          listed.values.size() == (repeated ? 2u : 1u) && listed.values[0].name == u"Value" &&
+          listed.values[0].data == value &&
+          (!repeated ||
+           (listed.values[1].name == u"Extra" && listed.values[1].data == std::vector<uint8_t>{2}));
+      if (!right && ++mismatches <= 5) ADD_FAILURE() << "key " << i;
+    }
+    EXPECT_EQ(mismatches, 0);
+    RegistryStore again;
+    ASSERT_TRUE(ParseRegistryStore(FormatRegistryStore(store), &again));
+    EXPECT_TRUE(SameStore(again, store));
+  }
 }
 
 TEST(RegistryStoreText, RefusesAnythingElse) {
@@ -142,9 +234,10 @@ TEST(RegistryStoreText, RefusesAnythingElse) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     RegistryStore store;
-    store.keys.push_back(StoredKey{u"left over", {}});
+    bool added = false;
+    store.AddKey(u"left over", &added);
     EXPECT_FALSE(ParseRegistryStore(row.text, &store));
-    EXPECT_TRUE(store.keys.empty());
+    EXPECT_TRUE(store.Keys().empty());
   }
 }
 

@@ -1,0 +1,96 @@
+// What only POSIX systems show: the lock the tool takes is the flock(2) lock
+// that other programs (flock(1) among them) take too; -r goes on past a
+// directory the user may not read (the tool run as an ordinary user, through
+// setpriv when the test runs as root); names that lead to no regular file are
+// refused without waiting, names that are no UTF-8 work.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tool_fixture.h"
+
+namespace cli_test {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(ToolTest, AProgramHoldingTheFilesFlockIsWaitedFor) {
+  const std::string before = Frames(2) + Block({"Old", "", "", "", "", 1, 12});
+  Write("song.mp3", before);
+  const int fd = ::open(Path("song.mp3").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto run = Start("", {"--title=New", "song.mp3"});
+  ASSERT_TRUE(WaitUntil([&] {
+    return Contains(run->Process().ErrSoFar(),
+                    "waiting for another program to release the file's lock");
+  }));
+  EXPECT_TRUE(SameBytes(Read("song.mp3"), before));
+  ::close(fd);
+  const ProcessResult result = run->Process().Wait();
+  EXPECT_EQ(result.nExitCode, 0);
+  EXPECT_TRUE(Contains(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n")) << result.err;
+  EXPECT_EQ(JsonLines(Run({"--json", "--fields=title", "song.mp3"}).out).at(0)["tag"]["title"],
+            "New");
+}
+
+TEST_F(ToolTest, TheWalkGoesOnPastADirectoryTheUserMayNotRead) {
+  Write("dir/a.mp3", Frames(1) + Block({"A", "", "", "", "", 1, 12}));
+  Write("dir/locked/hidden.mp3", Frames(1) + Block({"Hidden", "", "", "", "", 2, 12}));
+  Write("dir/next/b.mp3", Frames(1) + Block({"B", "", "", "", "", 3, 12}));
+  ASSERT_EQ(::chmod(Path("dir/locked").c_str(), 0), 0);
+  const std::vector<std::string> args = {"--json", "--fields=title", "-r", "dir"};
+  // Root reads every directory: the tool runs as "nobody" then.
+  const ProcessResult result =
+      ::geteuid() == 0 ? RunThrough("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups"}, args)
+                       : Run(args);
+  ::chmod(Path("dir/locked").c_str(), 0755);
+  EXPECT_EQ(result.nExitCode, 1);
+  EXPECT_EQ(result.err,
+            "id3v1tag: dir/locked: cannot read the directory: permission denied\n"
+            "id3v1tag: 2 read, 0 changed, 1 failed\n");
+  const std::vector<json> lines = JsonLines(result.out);
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0]["tag"]["title"], "A");
+  EXPECT_EQ(lines[1], json({{"file", "dir/locked"},
+                            {"error", "cannot read the directory: permission denied"}}));
+  EXPECT_EQ(lines[2]["tag"]["title"], "B");
+}
+
+TEST_F(ToolTest, NamesThatLeadToNoRegularFileAreRefused) {
+  ASSERT_EQ(::mkfifo(Path("pipe.mp3").c_str(), 0644), 0);
+  fs::create_symlink("loop.mp3", Path("loop.mp3"));
+  const std::string longName(300, 'n');
+  struct Row {
+    std::string name;
+    std::string message;  // after "id3v1tag: NAME: "
+  };
+  const Row rows[] = {
+      {"pipe.mp3", "not a regular file"},
+      {"/dev/null", "not a regular file"},
+      {"loop.mp3", "too many levels of symbolic links"},
+      {longName + ".mp3", "file name too long"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.substr(0, 20));
+    const ProcessResult result = Run({"--title=X", row.name});
+    EXPECT_EQ(result.nExitCode, 1);
+    EXPECT_EQ(result.err, "id3v1tag: " + row.name + ": " + row.message +
+                              "\nid3v1tag: 0 read, 0 changed, 1 failed\n");
+  }
+  const std::string latin1 = "caf\xE9.mp3";  // "café" in Latin-1: no UTF-8
+  Write(latin1, Frames(1));
+  const ProcessResult written = Run({"--title=X", latin1});
+  EXPECT_EQ(written.nExitCode, 0) << written.err;
+  EXPECT_EQ(Read(latin1).substr(Frames(1).size(), 4), std::string("TAGX", 4));
+}
+
+}  // namespace
+}  // namespace cli_test

@@ -1,0 +1,27 @@
+// Points where a test build of the tool (tests/cli/test_hooks.cpp) stands in
+// for another program or for a failing system, so that races and faults are
+// reproduced at a chosen moment. The tool's own hooks (test_hooks_none.cpp)
+// do nothing.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+
+namespace id3v1tag::hooks {
+
+// The moments of a file's change, all while the tool holds the file's lock:
+// before the last check that the file is as read, between that check and
+// the write (or truncation), and after it, before the file is read back.
+enum class ChangeStep { kBeforeCheck, kBeforeWrite, kAfterWrite };
+void AtChangeStep(ChangeStep step, const std::filesystem::path& path);
+
+// How many of the n bytes of a write go out before it fails as on a full
+// disk; n lets the write go out whole.
+size_t WritableBytes(size_t n);
+
+// An error to take for the reading of a directory that the walk of -r goes
+// into; none lets it be read.
+std::error_code DirectoryFault(const std::filesystem::path& directory);
+
+}  // namespace id3v1tag::hooks

@@ -1,0 +1,11 @@
+#include "id3v1tag/test_hooks.h"
+
+namespace id3v1tag::hooks {
+
+void AtChangeStep(ChangeStep /*step*/, const std::filesystem::path& /*path*/) {}
+
+size_t WritableBytes(size_t n) { return n; }
+
+std::error_code DirectoryFault(const std::filesystem::path& /*directory*/) { return {}; }
+
+}  // namespace id3v1tag::hooks
