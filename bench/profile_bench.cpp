@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "platform/posix/profile_cache.h"
-#include "platform/posix/profile_data.h"
+#include "platform/posix/profiles/profile_cache.h"
+#include "platform/posix/profiles/profile_parse.h"
 #include "support/temp_dir.h"
 
 namespace {
