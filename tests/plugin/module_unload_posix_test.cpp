@@ -17,6 +17,7 @@
 #include "MemID3V1/AttributeIds.h"
 #include "MemID3V1/LocalizeDll.h"
 #include "MemID3V1/TagMemory.h"
+#include "loader/module_loader.h"
 #include "support/executable_dir.h"
 #include "support/genre_file.h"
 #include "support/temp_dir.h"
@@ -115,17 +116,17 @@ class ModuleUnloadTest : public ::testing::Test {
     destroy(object);
 
     EXPECT_EQ(::dlclose(module), 0);
-    EXPECT_FALSE(IsLoaded("libMemID3V1.so")) << "the module stays loaded after dlclose";
-    EXPECT_FALSE(IsLoaded("libQVBase.so")) << "QVBase stays loaded after the module went";
+    EXPECT_FALSE(IsLoaded(ModuleFileName("MemID3V1"))) << "the module stays loaded after dlclose";
+    EXPECT_FALSE(IsLoaded(ModuleFileName("QVBase"))) << "QVBase stays loaded after the module went";
   }
 
   TempDir m_dir;
   GenreFile m_genres{"[Genre]\ncount=20\n17=Rock\n"};
-  const std::string m_modulePath = (ExecutableDirectory() / "libMemID3V1.so").string();
+  const std::string m_modulePath = (ExecutableDirectory() / ModuleFileName("MemID3V1")).string();
 };
 
 TEST_F(ModuleUnloadTest, EveryUnloadReleasesWhatTheModuleHeld) {
-  ASSERT_FALSE(IsLoaded("libMemID3V1.so"));
+  ASSERT_FALSE(IsLoaded(ModuleFileName("MemID3V1")));
   const size_t descriptors = OpenDescriptors();
   for (int i = 0; i < 1000 && !HasFailure(); ++i) {
     SCOPED_TRACE("load " + std::to_string(i + 1));
