@@ -90,6 +90,7 @@ install(FILES ${CMAKE_BINARY_DIR}/MemID3V1Config.cmake ${CMAKE_BINARY_DIR}/MemID
 # pkg-config --cflags --libs memid3v1: the tag types; the prefix found from
 # the file's own folder.
 file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" pc_to_prefix ${pc_to_prefix})
 if(WIN32)
   set(pc_system_libs "-luser32 -ladvapi32")
 else()
