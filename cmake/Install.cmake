@@ -49,9 +49,15 @@ install(TARGETS id3v1tag RUNTIME DESTINATION ${memid3v1_tool_dir} COMPONENT runt
 install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/DbParams.ini
   DESTINATION ${memid3v1_tool_dir} COMPONENT runtime)
 if(WIN32)
+  # The C++ runtime DLLs, stripped with the rest for packages (Debian's
+  # libstdc++-6.dll carries 20 MB of debugging information).
   foreach(dll ${memid3v1_mingw_runtime})
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}
       DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${dll}\")
+    endif()" COMPONENT runtime)
   endforeach()
 else()
   file(RELATIVE_PATH bin_to_tool /${CMAKE_INSTALL_BINDIR} /${memid3v1_tool_dir}/id3v1tag)
