@@ -29,7 +29,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "==== valgrind (host tests of the native build)"
 ctest --test-dir build/native -L host -j "$jobs" --output-on-failure --no-tests=error -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
-  --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1"
+  --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1 --suppressions=$root/tests/valgrind.supp"
 
 # Every fuzz target for a bounded time; a finding fails the run.
 "$root/scripts/fuzz.sh"
