@@ -2,6 +2,7 @@
 #
 # Linux (GNUInstallDirs, component "runtime" / "dev"):
 #   lib/libMemID3V1.so.1, lib/libQVBase.so.1   the module and QVBase (RUNPATH $ORIGIN)
+#   lib/libMemID3V1System.so.1                 the system layer both load
 #   libexec/memid3v1/id3v1tag, DbParams.ini    the tool with its genre file beside it
 #   bin/id3v1tag                               a relative symbolic link to it
 #   include/MemID3V1, include/QVBase           headers
@@ -12,12 +13,10 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# The libraries a host or the module loads, and the static ones the tag
-# types need.
+# The libraries a host or the module loads (natively also the system layer,
+# a shared library there), and the tag types hosts compile in.
 set(memid3v1_shared_libraries MemID3V1 QVBase)
-set(memid3v1_host_libraries MemID3V1Tag MemID3V1Platform)
 set_target_properties(MemID3V1Tag PROPERTIES EXPORT_NAME Tag)
-set_target_properties(MemID3V1Platform PROPERTIES EXPORT_NAME Platform)
 set_target_properties(MemID3V1 PROPERTIES EXPORT_NAME Module)
 
 if(WIN32)
@@ -39,7 +38,13 @@ install(TARGETS ${memid3v1_shared_libraries} EXPORT MemID3V1Targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-install(TARGETS ${memid3v1_host_libraries} EXPORT MemID3V1Targets
+if(NOT WIN32)
+  # Loaded by the module and QVBase, linked by nobody else: no link for linking.
+  set_target_properties(MemID3V1Platform PROPERTIES EXPORT_NAME System INSTALL_RPATH "$ORIGIN")
+  install(TARGETS MemID3V1Platform EXPORT MemID3V1Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_SKIP)
+endif()
+install(TARGETS MemID3V1Tag EXPORT MemID3V1Targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/MemID3V1 ${PROJECT_SOURCE_DIR}/qvbase/include/QVBase
@@ -97,11 +102,6 @@ install(FILES ${CMAKE_BINARY_DIR}/MemID3V1Config.cmake ${CMAKE_BINARY_DIR}/MemID
 # the file's own folder.
 file(RELATIVE_PATH pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" pc_to_prefix ${pc_to_prefix})
-if(WIN32)
-  set(pc_system_libs "-luser32 -ladvapi32")
-else()
-  list(TRANSFORM CMAKE_DL_LIBS PREPEND -l OUTPUT_VARIABLE pc_system_libs)
-endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/memid3v1.pc.in ${CMAKE_BINARY_DIR}/memid3v1.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/memid3v1.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT dev)

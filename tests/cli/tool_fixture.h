@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/process_runner.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "support/temp_dir.h"
 
 namespace cli_test {
@@ -115,6 +115,7 @@ class ToolTest : public ::testing::Test {
       const std::string extension = entry.path().extension().string();
       if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-test-hooks") ||
           name == ModuleFileName("MemID3V1") || name == ModuleFileName("QVBase") ||
+          name == ModuleFileName("MemID3V1System") ||
           extension == ".dll") {
         fs::copy_file(entry.path(), s_install->Path() / name);
       }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ TEST(VersionInfoTest, EachBinaryCarriesTheProjectVersion) {
   } rows[] = {{"MemID3V1.dll", VFT_DLL}, {"QVBase.dll", VFT_DLL}, {"id3v1tag.exe", VFT_APP}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    const VersionInfo info((ExecutableDirectory() / row.file).wstring());
+    const VersionInfo info((ProgramFolder() / row.file).wstring());
     ASSERT_TRUE(info.Found());
     const VS_FIXEDFILEINFO* fixed = info.Fixed();
     ASSERT_NE(fixed, nullptr);

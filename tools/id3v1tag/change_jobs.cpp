@@ -1,0 +1,63 @@
+#include "id3v1tag/change_jobs.h"
+
+#include "id3v1tag/file_change.h"
+#include "id3v1tag/file_list.h"
+
+namespace id3v1tag {
+
+namespace {
+
+// Opens the file for a change and runs apply(change, name, &changed, &reason)
+// on it, which returns false with the reason when it fails; a failure is
+// reported under the file's name.
+template <typename Apply>
+JobResult ChangeFile(const std::filesystem::path& path, CReporter* reporter, Apply&& apply) {
+  JobResult result;
+  const std::string name = TextOf(path);
+  CFileChange change;
+  std::string reason;
+  if (change.Open(path, name, reporter, &reason)) {
+    result.bRead = true;
+    if (apply(change, name, &result.bChanged, &reason)) return result;
+  }
+  reporter->Error(name, reason);
+  result.bFailed = true;
+  return result;
+}
+
+}  // namespace
+
+JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
+                    const WritePlan& plan, CReporter* reporter) {
+  return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
+                                        bool* changed, std::string* reason) {
+    const FileTag& current = change.Current();
+    TagBlock next{};
+    if (plan.values.empty()) {
+      next = *plan.source;
+    } else {
+      const TagBlock* templateBlock =
+          plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
+      if (!NewTag(module, plan, templateBlock, name, reporter, &next, reason)) return false;
+    }
+    if (current.bHasTag && next == current.block) return true;  // nothing to change
+    if (!change.WriteTag(next, reason)) return false;
+    *changed = true;
+    return true;
+  });
+}
+
+JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
+  return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
+                                        bool* changed, std::string* reason) {
+    if (!change.Current().bHasTag) {
+      reporter->Note(name, "no ID3v1 tag, nothing removed");
+      return true;
+    }
+    if (!change.RemoveTag(reason)) return false;
+    *changed = true;
+    return true;
+  });
+}
+
+}  // namespace id3v1tag
