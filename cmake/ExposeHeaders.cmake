@@ -13,5 +13,5 @@ function(memid3v1_expose_headers target)
     file(CONFIGURE OUTPUT ${folder}/${header}
       CONTENT "#include \"${source}\"  // exposed by ${target}\n" @ONLY)
   endforeach()
-  target_include_directories(${target} INTERFACE ${folder})
+  target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${folder}>)
 endfunction()

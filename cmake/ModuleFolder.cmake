@@ -1,6 +1,6 @@
 # memid3v1_module_folder(name folder [MODULES target...] [FILES file...])
-# A target `name` that puts copies of the modules (and, on Windows, the C++
-# runtime DLLs) and the files into folder, for programs that run there as in a
+# A target `name` that puts copies of the modules (with, on Windows, the C++
+# runtime DLLs, natively the system library) and the files into folder, for programs that run there as in a
 # host's folder. It runs at every build: a program is not relinked when only a
 # module it loads changes, so copies made after linking it would go stale.
 # One target per folder: several copying into one folder would race.
@@ -8,12 +8,20 @@ function(memid3v1_module_folder name folder)
   cmake_parse_arguments(F "" "" "MODULES;FILES" ${ARGN})
   set(files ${F_FILES})
   if(WIN32)
-    foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    foreach(dll ${memid3v1_mingw_runtime})
       list(APPEND files ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll})
     endforeach()
+  elseif(F_MODULES)
+    # The system library the modules load, beside them (RUNPATH $ORIGIN).
+    list(APPEND files $<TARGET_SONAME_FILE:MemID3V1Platform>)
   endif()
   foreach(module ${F_MODULES})
-    list(APPEND files $<TARGET_FILE:${module}>)
+    # By the name it is loaded by (natively the soname, which copy follows to the file).
+    if(WIN32)
+      list(APPEND files $<TARGET_FILE:${module}>)
+    else()
+      list(APPEND files $<TARGET_SONAME_FILE:${module}>)
+    endif()
   endforeach()
   set(copy)
   if(files)

@@ -6,12 +6,14 @@
 #   install-deps.sh bench    native + what the benchmarks use and compare with
 #   install-deps.sh detect   native + the word lists the code-page detection is
 #                            measured on, and uchardet to compare with
+#   install-deps.sh package  native + mingw-w64 i686 and what scripts/package.sh uses
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
 what="${1:-all}"
 
 # binutils-mingw-w64-i686: windres compiles the test string tables (.rc) natively too.
-packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686)
+# pkg-config: the installed tree's test builds the example host through it.
+packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686 pkg-config)
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
   # scripts/fuzz.sh: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer.
@@ -25,6 +27,11 @@ if [ "$what" = all ] || [ "$what" = detect ]; then
   packages+=(python3 pkg-config libuchardet-dev hunspell-en-us hunspell-de-de hunspell-fr
     hunspell-es hunspell-sv hunspell-da hunspell-no hunspell-ru hunspell-uk hunspell-bg
     hunspell-pl hunspell-cs hunspell-el hunspell-ko unicode-cldr-core mecab-ipadic opencc)
+fi
+# scripts/package.sh: the Windows build, dpkg-shlibdeps for the .deb
+# dependencies; test-all.sh unpacks the Windows ZIP.
+if [ "$what" = all ] || [ "$what" = package ]; then
+  packages+=(g++-mingw-w64-i686-posix dpkg-dev unzip)
 fi
 if [ "$what" = bench ]; then
   # scripts/bench.sh: Google Benchmark and TagLib; bench/cli_many_files.sh:

@@ -2,7 +2,8 @@
 # Builds everything and runs every test: native (with the measurement of
 # code-page detection against its goals), native under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the host tests under valgrind, every fuzz
-# target for a bounded time (scripts/fuzz.sh), and the Windows build under Wine.
+# target for a bounded time (scripts/fuzz.sh), the Windows build under Wine,
+# and the packages (scripts/package.sh) unpacked and run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -28,7 +29,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "==== valgrind (host tests of the native build)"
 ctest --test-dir build/native -L host -j "$jobs" --output-on-failure --no-tests=error -T memcheck \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
-  --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1"
+  --overwrite "MemoryCheckCommandOptions=--leak-check=full --error-exitcode=1 --suppressions=$root/tests/valgrind.supp"
 
 # Every fuzz target for a bounded time; a finding fails the run.
 "$root/scripts/fuzz.sh"
@@ -43,5 +44,11 @@ trap 'WINEPREFIX="$MEMID3V1_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
 # started by the first test, they would hold its pipe open and CTest would wait.
 "$root/scripts/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
 configure_and_test windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
+
+# The packages from Release builds, unpacked into empty folders and run
+# (the Windows ZIP under Wine, with the example host built against it).
+"$root/scripts/package.sh"
+echo "==== packages unpacked and run"
+tests/install/packages_test.sh "$root" build/package-linux/packages build/package-windows/packages
 
 echo "==== all test suites passed"

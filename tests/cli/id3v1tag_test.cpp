@@ -32,7 +32,10 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
   const Row rows[] = {
       {{"--help"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"-h"}, 0, "Exit status: 0 success, 1 some files failed, 2 bad usage.", ""},
-      {{"--version"}, 0, "id3v1tag 1.0\nmodule: Memory block parser of ID3V1 tags. 1.00\n", ""},
+      {{"--version"},
+       0,
+       "id3v1tag " MEMID3V1_VERSION "\nmodule: Memory block parser of ID3V1 tags. 1.00\n",
+       ""},
       {{}, 2, "", "id3v1tag: no files given\n"},
       {{"--bogus", "a.mp3"}, 2, "", "unknown option --bogus"},
       {{"-rx", "a.mp3"}, 2, "", "unknown option -x"},

@@ -114,7 +114,9 @@ class ToolTest : public ::testing::Test {
       const std::string name = entry.path().filename().string();
       const std::string extension = entry.path().extension().string();
       if (name == ProgramFileName("id3v1tag") || name == ProgramFileName("id3v1tag-test-hooks") ||
-          extension == ".so" || extension == ".dll") {
+          name == ModuleFileName("MemID3V1") || name == ModuleFileName("QVBase") ||
+          name == ModuleFileName("MemID3V1System") ||
+          extension == ".dll") {
         fs::copy_file(entry.path(), s_install->Path() / name);
       }
     }

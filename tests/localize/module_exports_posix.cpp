@@ -19,7 +19,7 @@ bool ReadAt(const std::vector<char>& file, size_t at, T* out) {
 }  // namespace
 
 std::vector<std::string> ExportedNames(const std::string& baseName) {
-  std::ifstream in(ProgramFolder() / ("lib" + baseName + ".so"), std::ios::binary);
+  std::ifstream in(ProgramFolder() / ModuleFileName(baseName), std::ios::binary);
   const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::vector<std::string> names;
   Elf64_Ehdr header;

@@ -116,19 +116,19 @@ class ModuleUnloadTest : public ::testing::Test {
     destroy(object);
 
     EXPECT_EQ(::dlclose(module), 0);
-    EXPECT_FALSE(IsLoaded("libMemID3V1.so")) << "the module stays loaded after dlclose";
-    EXPECT_FALSE(IsLoaded("libQVBase.so")) << "QVBase stays loaded after the module went";
-    EXPECT_FALSE(IsLoaded("libMemID3V1System.so")) << "the system library outlives its users";
+    EXPECT_FALSE(IsLoaded(ModuleFileName("MemID3V1"))) << "the module stays loaded after dlclose";
+    EXPECT_FALSE(IsLoaded(ModuleFileName("QVBase"))) << "QVBase stays loaded after the module went";
+    EXPECT_FALSE(IsLoaded(ModuleFileName("MemID3V1System"))) << "the system library outlives its users";
   }
 
   TempDir m_dir;
   GenreFile m_genres{"[Genre]\ncount=20\n17=Rock\n"};
-  const std::string m_modulePath = (ProgramFolder() / "libMemID3V1.so").string();
+  const std::string m_modulePath = (ProgramFolder() / ModuleFileName("MemID3V1")).string();
 };
 
 TEST_F(ModuleUnloadTest, EveryUnloadReleasesWhatTheModuleHeld) {
-  ASSERT_FALSE(IsLoaded("libMemID3V1.so"));
-  ASSERT_FALSE(IsLoaded("libMemID3V1System.so")) << "this host must not load it itself";
+  ASSERT_FALSE(IsLoaded(ModuleFileName("MemID3V1")));
+  ASSERT_FALSE(IsLoaded(ModuleFileName("MemID3V1System"))) << "this host must not load it itself";
   const size_t descriptors = OpenDescriptors();
   for (int i = 0; i < 1000 && !HasFailure(); ++i) {
     SCOPED_TRACE("load " + std::to_string(i + 1));

@@ -8,16 +8,25 @@
 // The folder of the running program, where its modules and files are.
 std::filesystem::path ProgramFolder();
 
+// The file name a module is loaded by: its soname natively
+// ("libMemID3V1.so.1", what a runtime package ships), "MemID3V1.dll" on
+// Windows. baseName without prefix or suffix, for example "MemID3V1".
+std::string ModuleFileName(const std::string& baseName);
+
 class LoadedModule {
  public:
-  // baseName without prefix or suffix, for example "MemID3V1".
+  // Loads ModuleFileName(baseName) from the program's folder. Natively, a
+  // program whose folder holds no such file (an installed tool under
+  // libexec) loads it through the library search path instead: its own
+  // RUNPATH, LD_LIBRARY_PATH, the system's folders.
   explicit LoadedModule(const std::string& baseName);
   ~LoadedModule();
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   bool IsLoaded() const { return m_pHandle != nullptr; }
-  // The loader's message when loading failed.
+  // Why loading failed: the file that could not be loaded (the module or a
+  // library it needs) and the system's reason.
   const std::string& Error() const { return m_error; }
   // Address of an exported symbol, null when it is not exported.
   void* Symbol(const char* name) const;

@@ -1,6 +1,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "host/module_loader.h"
 
@@ -8,9 +9,18 @@ std::filesystem::path ProgramFolder() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
+std::string ModuleFileName(const std::string& baseName) {
+  return "lib" + baseName + ".so." MEMID3V1_SOVERSION;
+}
+
 LoadedModule::LoadedModule(const std::string& baseName) {
-  const std::string path = (ProgramFolder() / ("lib" + baseName + ".so")).string();
+  const std::string name = ModuleFileName(baseName);
+  const std::filesystem::path beside = ProgramFolder() / name;
+  std::error_code ignored;
+  // A name without a slash makes dlopen search the library path.
+  const std::string path = std::filesystem::exists(beside, ignored) ? beside.string() : name;
   m_pHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // dlerror names the file that failed: the module, or a library it needs.
   if (m_pHandle == nullptr) m_error = ::dlerror();
 }
 

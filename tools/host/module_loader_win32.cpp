@@ -1,6 +1,70 @@
 #include <windows.h>
 
+#include <set>
+
 #include "host/module_loader.h"
+#include "host/pe_imports_win32.h"
+
+namespace {
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::string Utf8(const std::wstring& text) {
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  if (n > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n,
+                          nullptr, nullptr);
+  }
+  return out;
+}
+
+// The system's text for an error code, without its line end.
+std::string SystemMessage(DWORD code) {
+  wchar_t* text = nullptr;
+  const DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text != nullptr ? text : L"", n);
+  ::LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  if (message.empty()) message = L"unknown error";
+  return Utf8(message) + " (error " + std::to_string(code) + ")";
+}
+
+// Where LoadLibraryW would find a DLL: the loaded one, or the first on the
+// way (the program's folder, the system's folders, PATH); empty when none.
+std::filesystem::path FindDll(const std::string& name) {
+  wchar_t found[MAX_PATH];
+  DWORD n = 0;
+  if (HMODULE loaded = ::GetModuleHandleW(Wide(name).c_str()); loaded != nullptr) {
+    n = ::GetModuleFileNameW(loaded, found, MAX_PATH);
+  } else {
+    n = ::SearchPathW(nullptr, Wide(name).c_str(), nullptr, MAX_PATH, found, nullptr);
+  }
+  return n == 0 || n >= MAX_PATH ? std::filesystem::path() : std::filesystem::path(found);
+}
+
+// The DLLs that file needs and that cannot be found, with those that its
+// imports from its own folder need in turn (the C++ runtime beside QVBase).
+void MissingImports(const std::filesystem::path& file, std::set<std::string>* seen,
+                    std::string* missing) {
+  for (const std::string& name : ImportedDllNames(file)) {
+    if (!seen->insert(name).second) continue;
+    const std::filesystem::path found = FindDll(name);
+    if (found.empty()) {
+      *missing += (missing->empty() ? "" : ", ") + name;
+    } else if (found.parent_path() == file.parent_path()) {
+      MissingImports(found, seen, missing);
+    }
+  }
+}
+
+}  // namespace
 
 std::filesystem::path ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -13,11 +77,24 @@ std::filesystem::path ProgramFolder() {
   return std::filesystem::path(path).parent_path();
 }
 
+std::string ModuleFileName(const std::string& baseName) { return baseName + ".dll"; }
+
 LoadedModule::LoadedModule(const std::string& baseName) {
   // The folder of the program is searched first, as for the host.
-  const std::wstring name(baseName.begin(), baseName.end());
-  m_pHandle = ::LoadLibraryW((name + L".dll").c_str());
-  if (m_pHandle == nullptr) m_error = "LoadLibraryW failed, error " + std::to_string(::GetLastError());
+  const std::string name = ModuleFileName(baseName);
+  m_pHandle = ::LoadLibraryW(Wide(name).c_str());
+  if (m_pHandle != nullptr) return;
+  const DWORD code = ::GetLastError();
+  m_error = name + ": " + SystemMessage(code);
+  const std::filesystem::path file = FindDll(name);
+  if (file.empty()) {
+    m_error += "; no " + name + " beside the program or on the search path";
+    return;
+  }
+  std::set<std::string> seen;
+  std::string missing;
+  MissingImports(file, &seen, &missing);
+  if (!missing.empty()) m_error += "; " + name + " needs " + missing + ", not found";
 }
 
 LoadedModule::~LoadedModule() {

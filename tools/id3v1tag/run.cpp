@@ -23,7 +23,7 @@ namespace id3v1tag {
 
 namespace {
 
-constexpr const char* kToolVersion = "1.0";
+constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
