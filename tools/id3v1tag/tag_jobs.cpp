@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/code_page_choice.h"
+#include "id3v1tag/field_clearing.h"
 #include "id3v1tag/fields.h"
 #include "id3v1tag/file_list.h"
 #include "id3v1tag/tag_file.h"
@@ -65,13 +67,29 @@ bool ReportSideEffects(const CTagModule& module, const TagBlock& before, const T
   return true;
 }
 
-// The new tag block for a file: the plan's fields encoded by the module over
-// the source tag, the file's tag or nothing, then decoded again to check that
-// every field reads back as given (or as its start, when the field was too
-// short for it) and to tell of the fields not given that changed with them.
-bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& current,
-               const std::string& name, CReporter* reporter, TagBlock* next,
-               std::string* reason) {
+// --preserve-times after a change that went out: the change stays done when
+// the times cannot be put back, with a warning.
+void KeepTimes(CFileChange* change, const FileTimes& times, const std::string& name,
+               CReporter* reporter) {
+  std::string reason;
+  if (!change->SetTimes(times, &reason)) {
+    reporter->Warning(name, "the file's times could not be kept: " + reason);
+  }
+}
+
+// Reports why the job on the file failed and marks it failed.
+JobResult Failed(const std::string& name, const std::string& reason, CReporter* reporter,
+                 JobResult* result) {
+  reporter->Error(name, reason);
+  result->bFailed = true;
+  return *result;
+}
+
+}  // namespace
+
+bool MakeNextTag(const CTagModule& module, const WritePlan& plan, const FileTag& current,
+                 const std::string& name, CReporter* reporter, TagBlock* next,
+                 std::string* reason) {
   const TagBlock* templateBlock =
       plan.source ? &*plan.source : (current.bHasTag ? &current.block : nullptr);
   std::vector<FieldValue> values = plan.values;
@@ -93,7 +111,13 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
   // comment, so that it keeps them.
   const auto clear = std::find_if(values.begin(), values.end(), IsClearedTrack);
   if (clear != values.end()) std::rotate(values.begin(), clear, clear + 1);
-  const std::optional<TagBlock> block = module.Encode(templateBlock, values, reason);
+  // The fields written lose every old byte.
+  std::optional<TagBlock> zeroed;
+  if (templateBlock != nullptr) {
+    zeroed = ClearWrittenFields(module, *templateBlock, values, reason);
+    if (!zeroed) return false;
+  }
+  const std::optional<TagBlock> block = module.Encode(zeroed ? &*zeroed : nullptr, values, reason);
   if (!block) return false;
 
   std::vector<TagAttributeId> ids;
@@ -123,16 +147,6 @@ bool EncodeFor(const CTagModule& module, const WritePlan& plan, const FileTag& c
   *next = *block;
   return true;
 }
-
-// Reports why the job on the file failed and marks it failed.
-JobResult Failed(const std::string& name, const std::string& reason, CReporter* reporter,
-                 JobResult* result) {
-  reporter->Error(name, reason);
-  result->bFailed = true;
-  return *result;
-}
-
-}  // namespace
 
 ShowRead ReadForShow(const std::filesystem::path& path) {
   ShowRead read;
@@ -194,19 +208,25 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   result.bRead = true;
 
   const FileTag& current = change.Current();
+  if (plan.pCodePages != nullptr) plan.pCodePages->Use(module, path, current);
   TagBlock next{};
   if (plan.values.empty()) {
     next = *plan.source;
-  } else if (!EncodeFor(module, plan, current, name, reporter, &next, &reason)) {
+  } else if (!MakeNextTag(module, plan, current, name, reporter, &next, &reason)) {
     return fail(reason);
   }
   if (current.bHasTag && next == current.block) return result;  // nothing to change
+  FileTimes times;
+  if (plan.bPreserveTimes && !change.Times(&times, &reason)) {
+    return fail("cannot read the file's times: " + reason);
+  }
   if (!change.WriteTag(next, &reason)) return fail(reason);
   result.bChanged = true;
+  if (plan.bPreserveTimes) KeepTimes(&change, times, name, reporter);
   return result;
 }
 
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) { return Failed(name, reason, reporter, &result); };
@@ -218,8 +238,13 @@ JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
     reporter->Note(name, "no ID3v1 tag, nothing removed");
     return result;
   }
+  FileTimes times;
+  if (preserveTimes && !change.Times(&times, &reason)) {
+    return fail("cannot read the file's times: " + reason);
+  }
   if (!change.RemoveTag(&reason)) return fail(reason);
   result.bChanged = true;
+  if (preserveTimes) KeepTimes(&change, times, name, reporter);
   return result;
 }
 

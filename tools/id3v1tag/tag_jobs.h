@@ -16,6 +16,8 @@
 
 namespace id3v1tag {
 
+class CCodePageChoice;
+
 // What a write puts into every file.
 struct WritePlan {
   // --copy-from: this tag replaces the file's tag; null keeps the file's own.
@@ -23,6 +25,9 @@ struct WritePlan {
   // The fields to encode, in order; empty with a source: the source's 128
   // bytes are written as they are.
   std::vector<FieldValue> values;
+  // Sets the code page of each file's text before it is encoded (--code-page).
+  CCodePageChoice* pCodePages = nullptr;
+  bool bPreserveTimes = false;  // the file's times are put back after the change
 };
 
 struct JobResult {
@@ -48,7 +53,17 @@ JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowR
                   CReporter* reporter);
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
                     const WritePlan& plan, CReporter* reporter);
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CReporter* reporter);
+
+// The new tag block for a file of the plan, with the current tag (or none):
+// the plan's fields encoded by the module over the source tag, the file's tag
+// or nothing, their old bytes cleared first; then decoded again to check that
+// every field reads back as given (or as its start, when the field was too
+// short for it, with a warning) and to warn of the fields not given that
+// changed with them. False with the reason when it cannot be written.
+bool MakeNextTag(const CTagModule& module, const WritePlan& plan, const FileTag& current,
+                 const std::string& name, CReporter* reporter, TagBlock* next,
+                 std::string* reason);
 
 // The tag block's genre byte; everything else about the layout but the marker
 // (HasMarker) is the module's.
