@@ -122,7 +122,7 @@ TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {
       {"--code-page=", "unknown code page \"\""},
       {"--code-page=utf-16", "unknown code page \"utf-16\""},
       {"--code-page=1", "code page 1 is not one the text conversions support"},
-      {"--code-page=42", "code page 42 is not one the text conversions support"},
+      {"--code-page=12345", "code page 12345 is not one the text conversions support"},
   };
   const std::string before = Read("song.mp3");
   for (const Row& row : bad) {
