@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 std::vector<Block> ReadCorpusBlocks(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;

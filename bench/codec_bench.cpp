@@ -28,7 +28,10 @@
 
 #include "MemID3V1/TagMemory.h"
 #include "bench_inputs.h"
-#include "loader/module_loader.h"
+#include "host/attribute_text.h"
+#include "host/module_loader.h"
+#include "host/tag_block.h"
+#include "host/tag_memory_host.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -73,7 +76,7 @@ void TagLibDecode(benchmark::State& state) {
   const size_t n = g_in.blocks.size();
   for (auto _ : state) {
     ParsedTag tag;
-    tag.Parse(TagLib::ByteVector(reinterpret_cast<const char*>(g_in.blocks[i]->pData), 128));
+    tag.Parse(TagLib::ByteVector(reinterpret_cast<const char*>(g_in.blocks[i]->pData), kTagSize));
     TagLib::String title = tag.title();
     TagLib::String artist = tag.artist();
     TagLib::String album = tag.album();
@@ -132,9 +135,7 @@ void TagLibEncode(benchmark::State& state) {
 }
 
 std::u16string GenreOf(CTag* tag) {
-  const TagAttribute* value = tag->GetAttribute(ATTR_GENRE);
-  return value->pData != nullptr ? std::u16string(reinterpret_cast<const char16_t*>(value->pData))
-                                 : std::u16string();
+  return AttributeText(tag->GetAttribute(ATTR_GENRE)).value_or(u"");
 }
 
 // Shows that the module reads the genre list as it is now: a changed name is
@@ -146,13 +147,12 @@ bool GenreFileIsLive() {
     std::ifstream in(path, std::ios::binary);
     original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  CMemBlock block;
-  block.pData = new uint8_t[128]();
-  block.nSize = 128;
-  std::memcpy(block.pData, "TAG", 3);
-  block.pData[127] = 17;
+  // The module's new block of an empty tag, with genre 17 in it.
+  CTag empty;
+  CMemBlock* block = g_in.pObject->TagToMemory(nullptr, &empty, nullptr);
+  block->pData[kGenreByte] = 17;
   const auto decodeGenre = [&] {
-    CTag* tag = g_in.pObject->MemoryToTag(&block, nullptr, 0);
+    CTag* tag = g_in.pObject->MemoryToTag(block, nullptr, 0);
     const std::u16string genre = GenreOf(tag);
     g_in.pObject->ReleaseTag(tag);
     return genre;
@@ -168,6 +168,7 @@ bool GenreFileIsLive() {
     out << original;
   }
   const std::u16string after = decodeGenre();
+  g_in.pObject->ReleaseMemory(block);
   return before == u"Rock" && changed == u"Changed Name" && after == u"Rock";
 }
 
@@ -183,26 +184,21 @@ int main(int argc, char** argv) {
     std::printf("Blocks: %zu from %s\n", bytes.size(), MEMID3V1_CORPUS_DIR);
   }
 
-  LoadedModule module("MemID3V1");
-  if (!module.IsLoaded()) {
-    std::fprintf(stderr, "cannot load the module: %s\n", module.Error().c_str());
+  TagMemoryHost host;
+  if (!host.IsReady()) {
+    std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;
   }
-  const auto create = module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
-  const auto destroy = module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
-  if (create == nullptr || destroy == nullptr || (g_in.pObject = create()) == nullptr) {
-    std::fprintf(stderr, "the module's factory failed\n");
-    return 1;
-  }
+  g_in.pObject = &host.Object();
 
   for (const Block& b : bytes) {
     auto block = std::make_unique<CMemBlock>();
-    block->pData = new uint8_t[128];
-    std::memcpy(block->pData, b.data(), 128);
-    block->nSize = 128;
+    block->pData = new uint8_t[kTagSize];
+    std::memcpy(block->pData, b.data(), kTagSize);
+    block->nSize = kTagSize;
     g_in.tags.push_back(g_in.pObject->MemoryToTag(block.get(), nullptr, 0));
     ParsedTag parsed;
-    parsed.Parse(TagLib::ByteVector(reinterpret_cast<const char*>(block->pData), 128));
+    parsed.Parse(TagLib::ByteVector(reinterpret_cast<const char*>(block->pData), kTagSize));
     g_in.fields.push_back({parsed.title(), parsed.artist(), parsed.album(), parsed.comment(),
                            parsed.genre(), parsed.year(), parsed.track()});
     g_in.blocks.push_back(std::move(block));
@@ -241,6 +237,5 @@ int main(int argc, char** argv) {
 
   for (CTag* tag : g_in.tags) g_in.pObject->ReleaseTag(tag);
   g_in.blocks.clear();
-  destroy(g_in.pObject);
   return live ? 0 : 1;
 }

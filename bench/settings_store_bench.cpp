@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_format.h"
 
 namespace {
 

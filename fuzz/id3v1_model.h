@@ -19,8 +19,9 @@
 
 #include "MemID3V1/TagMemory.h"
 #include "fuzz_support.h"
-#include "loader/module_loader.h"
-#include "support/executable_dir.h"
+#include "host/attribute_text.h"
+#include "host/tag_memory_host.h"
+#include "host/module_loader.h"
 
 namespace model {
 
@@ -138,12 +139,11 @@ inline std::optional<std::u16string> CheckedText(CTag& tag, TagAttributeId id) {
   FUZZ_CHECK(value->nLength >= 2 && value->nLength % 2 == 0, "a value is whole UTF-16 units");
   fuzz::CheckAllocation(value->pData, static_cast<size_t>(value->nLength),
                         "a value's buffer holds exactly its length");
-  const size_t units = static_cast<size_t>(value->nLength) / 2;
-  std::u16string text(units, u'\0');
-  std::memcpy(&text[0], value->pData, static_cast<size_t>(value->nLength));
-  FUZZ_CHECK(text.back() == 0, "a value ends with its terminator");
-  text.pop_back();
-  FUZZ_CHECK(text.find(u'\0') == std::u16string::npos, "a value has no zero unit inside");
+  // The text ends at the first zero unit: at the value's last unit when it is
+  // terminated and has no zero inside.
+  std::optional<std::u16string> text = AttributeText(value);
+  FUZZ_CHECK(text && (text->size() + 1) * 2 == static_cast<size_t>(value->nLength),
+             "a value is its text and one terminator");
   return text;
 }
 
@@ -156,7 +156,7 @@ inline std::optional<std::u16string> CheckedText(CTag& tag, TagAttributeId id) {
 class GenreList {
  public:
   GenreList() {
-    std::ifstream in(ExecutableDirectory() / "DbParams.ini", std::ios::binary);
+    std::ifstream in(ProgramFolder() / "DbParams.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     bool inSection = false;
@@ -255,24 +255,17 @@ class ModuleHost {
     static ModuleHost* const host = new ModuleHost;
     return *host;
   }
-  ITagMemory& Object() { return *m_pObject; }
+  ITagMemory& Object() { return m_host.Object(); }
   const GenreList& Genres() const { return m_genres; }
 
  private:
   ModuleHost() {
-    if (!m_module.IsLoaded()) {
-      std::fprintf(stderr, "cannot load the module: %s\n", m_module.Error().c_str());
+    if (!m_host.IsReady()) {
+      std::fprintf(stderr, "%s\n", m_host.Error().c_str());
       std::abort();
     }
-    auto create = m_module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
-    m_pDelete = m_module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
-    FUZZ_CHECK(create != nullptr && m_pDelete != nullptr, "the module exports its factory");
-    m_pObject = create();
-    FUZZ_CHECK(m_pObject != nullptr, "the factory gives an object");
   }
-  LoadedModule m_module{"MemID3V1"};
-  PFN_DeleteITagMemory m_pDelete = nullptr;
-  ITagMemory* m_pObject = nullptr;
+  TagMemoryHost m_host;
   GenreList m_genres;
 };
 

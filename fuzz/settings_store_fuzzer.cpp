@@ -33,7 +33,7 @@
 #include "fuzz_support.h"
 #include "localize/default_code_page.h"
 #include "platform/platform.h"
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_format.h"
 
 namespace {
 

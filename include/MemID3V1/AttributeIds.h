@@ -27,7 +27,15 @@ enum : TagAttributeId {
 };
 
 // Field-selection list codes. A list is a sequence of FieldCode ending with
-// FIELDS_END or 0; a null list means one pass over all fields.
+// FIELDS_END or 0; a null list means one pass over all fields. An attribute id
+// of one of the seven block fields selects that field; the group codes select:
+// - FIELDS_ALL: all seven fields, in both directions;
+// - FIELDS_SET_1020: all seven when decoding; all but the comment when
+//   encoding (the block's comment bytes keep their starting content);
+// - FIELDS_SET_1030: all but the genre and the comment, in both directions
+//   (no genre lookup; byte 127 keeps its starting content).
+// Any other code selects nothing: it ends the walk when decoding and is passed
+// over when encoding. The table of fields and groups is src/id3v1/block_layout.h.
 enum : FieldCode {
   FIELDS_END = 0x1000,
   FIELDS_ALL = 0x1010,

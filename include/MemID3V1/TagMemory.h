@@ -28,6 +28,11 @@ class ITagMemory {
   virtual const WCHAR16* GetName() = 0;         // slot 0
   virtual const WCHAR16* GetDescription() = 0;  // slot 1
   virtual const WCHAR16* GetVersion() = 0;      // slot 2
+  // Slots 3 to 5 hand the host fixed values the module gives no meaning to:
+  // GetTypeCode, the type code, is always 4; SetHostValue keeps the host's
+  // value (read by nothing) and returns false; GetZeroValue stores in *out
+  // (not checked for null) the address of four zero bytes, the same for
+  // every call and object, and returns 1.
   virtual int32_t GetTypeCode() = 0;            // slot 3
   virtual bool SetHostValue(uint32_t value) = 0;  // slot 4
   virtual int32_t GetZeroValue(const void** out) = 0;  // slot 5

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/wide_text.h"
 #include "QVBase/QVBase.h"
 #include "platform/platform.h"
 
@@ -18,14 +19,6 @@ uint32_t Resolve(uint32_t codePage) {
 // Short texts convert in one call through a stack buffer; longer ones ask for
 // the size first and convert straight into the result.
 constexpr size_t kShortText = 64;
-
-size_t WideLength(const char16_t* text) {
-  size_t n = 0;
-  while (text[n] != 0) {
-    ++n;
-  }
-  return n;
-}
 
 // The units of a conversion of terminated text, without the terminator. A
 // UTF-8 text that ends inside a sequence converts the terminator into the
@@ -67,7 +60,7 @@ std::string mfConvertTToMBCS(const char16_t* text, uint32_t codePage) {
   codePage = Resolve(codePage);
   // A UTF-16 unit gives at most three bytes (UTF-8), so a text shorter than
   // kShortText units always fits the buffer, terminator included.
-  if (WideLength(text) < kShortText) {
+  if (wide_text::Length(text) < kShortText) {
     char buffer[kShortText * 3 + 1];
     const int n = platform::WideCharToMultiByte(codePage, 0, text, -1, buffer,
                                                 static_cast<int>(sizeof buffer), nullptr, nullptr);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ascii.h"
+#include "common/wide_text.h"
 #include "id3v1/genre_keys.h"
 #include "id3v1/genre_table.h"
 
@@ -22,15 +24,9 @@ constexpr char16_t kPlaceholder = 0xFFFF;
 
 char16_t Fold(char16_t c) {
   if (c >= 0x80) return kPlaceholder;
-  if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + (u'a' - u'A'));
+  c = ascii::ToLower(c);
   if (c == u'i' || c == u'k' || c == u's') return kPlaceholder;
   return c;
-}
-
-size_t Length(const char16_t* text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
 }
 
 // A key name the probe of keys 0 to count would ask for: the canonical
@@ -79,7 +75,7 @@ uint64_t CGenreIndex::FoldedHash(const char16_t* text, size_t length) {
 }
 
 void CGenreIndex::Refresh(const char16_t* path, size_t pathLength,
-                          const platform::ProfileFileMark& mark) {
+                          const platform::ProfileMark& mark) {
   if (m_bValid && m_mark == mark && SamePath(m_path, path, pathLength)) return;
   m_bValid = false;
   Build(path);
@@ -101,7 +97,7 @@ void CGenreIndex::Build(const char16_t* path) {
   const std::vector<char16_t> names = KeyNames(path);
   std::vector<int32_t> keys;
   for (const char16_t* name = names.data(); *name != 0;) {
-    const size_t length = Length(name);
+    const size_t length = wide_text::Length(name);
     int32_t key;
     if (IsProbedKey(name, length, count, &key)) keys.push_back(key);
     name += length + 1;
@@ -120,7 +116,7 @@ void CGenreIndex::Build(const char16_t* path) {
       continue;
     }
     RemoveSpaces(value);
-    Add(k, value, Length(value));
+    Add(k, value, wide_text::Length(value));
   }
   MakeSlots();
 }
@@ -159,7 +155,7 @@ int64_t CGenreIndex::Find(const char16_t* wanted, size_t length) const {
 }
 
 void CGenreNames::Refresh(const char16_t* path, size_t pathLength,
-                          const platform::ProfileFileMark& mark) {
+                          const platform::ProfileMark& mark) {
   if (m_bValid && m_mark == mark && SamePath(m_path, path, pathLength)) return;
   m_bValid = false;
   m_path.assign(path, pathLength);

@@ -21,7 +21,7 @@ class CGenreIndex {
   // Builds the index again unless it was built from this file (path of
   // pathLength units) at this mark. Memory exhaustion propagates and leaves
   // the index to be built anew.
-  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileFileMark& mark);
+  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileMark& mark);
 
   // The lowest key whose value without spaces equals wanted (terminated,
   // length units, without spaces), or -1 when no key's value does.
@@ -45,7 +45,7 @@ class CGenreIndex {
 
   bool m_bValid = false;
   std::u16string m_path;
-  platform::ProfileFileMark m_mark;
+  platform::ProfileMark m_mark;
   std::vector<Entry> m_entries;   // in key order
   std::vector<uint32_t> m_slots;  // open addressing: entry index + 1, 0 = free
   std::u16string m_values;        // the values without spaces, each terminated
@@ -58,7 +58,7 @@ class CGenreNames {
  public:
   // Forgets every value unless they were read from this file (path of
   // pathLength units) at this mark.
-  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileFileMark& mark);
+  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileMark& mark);
   // The value of key number (0 to 255), as read through the profile reader,
   // and its length (0 when the read gave nothing).
   const char16_t* Find(int32_t number, const char16_t* path, uint32_t* length);
@@ -67,7 +67,7 @@ class CGenreNames {
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
 
   std::u16string m_path;
-  platform::ProfileFileMark m_mark;
+  platform::ProfileMark m_mark;
   bool m_bValid = false;
   uint32_t m_offsets[256];  // of each value in m_values, or kUnknown
   uint32_t m_lengths[256];

@@ -70,7 +70,7 @@ void GenreNumberToName(int32_t number, char16_t* name) {
   const char16_t* value = read;
   std::unique_lock<std::mutex> lock;
   if (number >= 0 && number <= 255) {
-    const platform::ProfileFileMark mark = platform::GetProfileFileMark(path);
+    const platform::ProfileMark mark = platform::CurrentProfileMark(path);
     CGenreCache& cache = SharedGenreCache();
     lock = std::unique_lock<std::mutex>(cache.mutex);
     cache.names.Refresh(path, pathLength, mark);
@@ -122,7 +122,7 @@ void GenreNameToNumber(const char16_t* name, int32_t* number) {
   // One check of the file, then the index of its names: it is built again
   // only when the file has changed, and gives what a read of each key 0 to
   // "count" in turn, the first equal value winning, would give.
-  const platform::ProfileFileMark mark = platform::GetProfileFileMark(path);
+  const platform::ProfileMark mark = platform::CurrentProfileMark(path);
   CGenreCache& cache = SharedGenreCache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.index.Refresh(path, pathLength, mark);

@@ -1,6 +1,6 @@
 // The host's genre list: genre numbers to names and back, read from the
 // profile file "DbParams.ini" (section "Genre") beside the host's executable.
-// Every lookup checks the file once (platform::GetProfileFileMark), so a
+// Every lookup checks the file once (platform::CurrentProfileMark), so a
 // change takes effect at the next lookup; what was read from it is kept only
 // while the file's mark stays the same.
 #pragma once

@@ -4,7 +4,15 @@
 // functions the module calls, with UTF-16 text as char16_t. win32/ passes them
 // through to the real API; posix/ reproduces the results the module relies on.
 // Callers decide what a result means; nothing above this seam sees errno or
-// GetLastError().
+// GetLastError(). The few functions that Windows does not have are this
+// project's own extensions of the seam, each marked "Extension:".
+//
+// POSIX: the layer is one shared library, libMemID3V1System.so, loaded once
+// per process by QVBase and the module (as kernel32 is on Windows), so that
+// the process has one set of code-page tables, one reading of the ANSI code
+// page, one profile cache and one settings store. It exports exactly the
+// declarations below; its internals stay hidden. Windows: win32/ is linked
+// statically into each library and passes straight through to the system.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +21,10 @@
 #define PLATFORM_CALLBACK __stdcall
 #else
 #define PLATFORM_CALLBACK
+#endif
+
+#if !defined(_WIN32)
+#pragma GCC visibility push(default)
 #endif
 
 namespace platform {
@@ -25,15 +37,13 @@ using EnumWindowsProc = int(PLATFORM_CALLBACK*)(WindowHandle window, intptr_t va
 
 // ---- Files and the running program ----------------------------------------
 
-// Deletes a file; false when it cannot be deleted (missing, in use, no right).
-bool DeleteFileW(const char16_t* path);
-
 // Full path of the running program's executable (module null) into buffer,
 // cut to size - 1 characters and terminated. Returns the characters stored
 // without the terminator (size when the path was cut), 0 on failure.
 uint32_t GetModuleFileNameW(ModuleHandle module, char16_t* buffer, uint32_t size);
 
-// True for the character that separates directories in the paths above.
+// Extension: true for the character that separates directories in the paths
+// above.
 bool IsPathSeparator(char16_t c);
 
 // ---- Profile (INI) files ----------------------------------------------------
@@ -49,27 +59,29 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
 uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
                                int32_t defaultValue, const char16_t* fileName);
 
-// A mark of the content that the two functions above read from the file now,
-// for callers that keep what they derived from it: while calls give equal
-// marks, reads of the file give the same results. A new mark may come without
-// a change. fileName is a full path. Costs one check of the file, as a read
+// Extension: a mark of the content that the two functions above read from the
+// file now, for callers that keep what they derived from it (the genre lookup
+// keeps the genre list) instead of reading the file at every call: while calls
+// give equal marks, reads of the file give the same results. A new mark may
+// come without a change. fileName is a full path. Costs one check of the file, as a read
 // makes. Windows: the file's attributes, times and size, and a fresh mark at
 // every call while the last write is recent (within 2.1 s), as the platform's
 // own cache of profile files reads such a file again; POSIX: the mark of the
 // content in our cache of parsed files.
-struct ProfileFileMark {
+struct ProfileMark {
   uint64_t uParts[4] = {0, 0, 0, 0};
 };
-inline bool operator==(const ProfileFileMark& a, const ProfileFileMark& b) {
+inline bool operator==(const ProfileMark& a, const ProfileMark& b) {
   return a.uParts[0] == b.uParts[0] && a.uParts[1] == b.uParts[1] &&
          a.uParts[2] == b.uParts[2] && a.uParts[3] == b.uParts[3];
 }
-inline bool operator!=(const ProfileFileMark& a, const ProfileFileMark& b) { return !(a == b); }
-ProfileFileMark GetProfileFileMark(const char16_t* fileName);
+inline bool operator!=(const ProfileMark& a, const ProfileMark& b) { return !(a == b); }
+ProfileMark CurrentProfileMark(const char16_t* fileName);
 
 // ---- Runtime library ---------------------------------------------------------
 
-// Compares two wide texts without regard to case, as the runtime library's
+// Extension (the C runtime's, not the system's): compares two wide texts
+// without regard to case, as the runtime library's
 // _wcsicmp does: < 0, 0 or > 0. Windows: the runtime's own function, in the
 // process's current locale; POSIX: the "C" locale's rule (ASCII letters only).
 int CompareNoCase(const char16_t* first, const char16_t* second);
@@ -80,7 +92,7 @@ constexpr uint32_t kCodePageAnsi = 0;
 constexpr uint32_t kCodePageUtf8 = 65001;
 
 // The code page that code page 0 stands for: the system's ANSI code page
-// (POSIX: derived from the locale, see posix/ansi_code_page.h).
+// (POSIX: derived from the locale, see posix/code_pages/ansi_code_page.h).
 uint32_t GetACP();
 
 // Lengths as the platform defines them: -1 for terminated source text (the
@@ -122,8 +134,8 @@ constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegMultiSz = 7;
 
-// The predefined key HKEY_LOCAL_MACHINE. Elsewhere than on Windows the keys
-// live in the module's own settings store (see posix/registry_file.h).
+// Extension: the predefined key HKEY_LOCAL_MACHINE. Elsewhere than on Windows the keys
+// live in the module's own settings store (see posix/settings/store_file.h).
 KeyHandle KeyLocalMachine();
 
 int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t options,
@@ -140,7 +152,8 @@ int32_t RegCloseKey(KeyHandle key);
 constexpr uint16_t kResourceTypeString = 6;
 constexpr uint16_t kLanguageUserDefault = 0x0400;
 
-// An integer resource type or name, as MAKEINTRESOURCEW makes it.
+// Extension: an integer resource type or name, as the macro MAKEINTRESOURCEW
+// makes it.
 inline const char16_t* MakeIntResource(uint16_t id) {
   return reinterpret_cast<const char16_t*>(static_cast<uintptr_t>(id));
 }
@@ -152,7 +165,8 @@ const void* LoadResource(ModuleHandle module, ResourceHandle resource);
 // Size of the resource's data in bytes, 0 when unknown.
 uint32_t SizeofResource(ModuleHandle module, ResourceHandle resource);
 
-// Opens a file of resources for FindResourceExW and friends, null on failure:
+// Extension: opens a file of resources for FindResourceExW and friends, null
+// on failure:
 // on Windows a DLL loaded as a data file (LoadLibraryExW with
 // LOAD_LIBRARY_AS_DATAFILE); elsewhere a compiled resource file (.res, the
 // Win32 format that resource compilers write), read whole and checked.
@@ -175,3 +189,7 @@ intptr_t SendMessageW(WindowHandle window, uint32_t message, uintptr_t wParam,
 uint32_t WinExec(const char* commandLine, uint32_t showCommand);
 
 }  // namespace platform
+
+#if !defined(_WIN32)
+#pragma GCC visibility pop
+#endif

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "MemID3V1/Tag.h"
-#include "platform/platform.h"
 #include "tag/attribute_slots.h"
 #include "tag/attribute_text.h"
+#include "tag/delete_file.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void DeleteFileOf(TagAttribute& slot) {
   if (slot.nLength <= 0) return;
   const AttributeText path = TextOf(slot);
   if (slot.pData != nullptr && path.nUnits < static_cast<size_t>(slot.nLength) / 2) {
-    platform::DeleteFileW(reinterpret_cast<const char16_t*>(slot.pData));
+    DeleteTagFile(reinterpret_cast<const char16_t*>(slot.pData));
   }
   slot.Release();
 }

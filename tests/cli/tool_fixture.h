@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/process_runner.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "support/temp_dir.h"
 
 namespace cli_test {

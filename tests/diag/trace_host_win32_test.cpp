@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/tag_memory_host.h"
 #include "viewer_window_win32.h"
 
 namespace {
@@ -29,14 +29,9 @@ TEST(TraceFromTheModule, FailedConversionSendsNothingToTheViewer) {
   ASSERT_NE(viewer.Handle(), nullptr);
   viewer.nAnswer = 1;
 
-  LoadedModule module("MemID3V1");
-  ASSERT_TRUE(module.IsLoaded()) << module.Error();
-  auto pNew = module.Function<PFN_NewITagMemory>(MEMID3V1_NEW_ITAG_MEMORY);
-  auto pDelete = module.Function<PFN_DeleteITagMemory>(MEMID3V1_DELETE_ITAG_MEMORY);
-  ASSERT_NE(pNew, nullptr);
-  ASSERT_NE(pDelete, nullptr);
-  ITagMemory* object = pNew();
-  ASSERT_NE(object, nullptr);
+  TagMemoryHost host;
+  ASSERT_TRUE(host.IsReady()) << host.Error();
+  ITagMemory* object = &host.Object();
 
   CThrowingTag tag;
   const FieldCode fields[] = {FIELDS_ALL, FIELDS_END};
@@ -50,7 +45,6 @@ TEST(TraceFromTheModule, FailedConversionSendsNothingToTheViewer) {
 
   EXPECT_TRUE(viewer.received.empty());
   EXPECT_TRUE(::IsWindow(viewer.Handle()));
-  pDelete(object);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "MemID3V1/LocalizeDll.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "localize/export_names.h"
 #include "platform/platform.h"
 

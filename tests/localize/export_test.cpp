@@ -10,7 +10,7 @@
 
 #include "MemID3V1/LocalizeDll.h"
 #include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "localize/export_names.h"
 #include "localize/localize_strings.h"
 #include "localize/module_exports.h"

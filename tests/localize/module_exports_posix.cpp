@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "localize/module_exports.h"
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ bool ReadAt(const std::vector<char>& file, size_t at, T* out) {
 }  // namespace
 
 std::vector<std::string> ExportedNames(const std::string& baseName) {
-  std::ifstream in(ExecutableDirectory() / ("lib" + baseName + ".so"), std::ios::binary);
+  std::ifstream in(ProgramFolder() / ("lib" + baseName + ".so"), std::ios::binary);
   const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::vector<std::string> names;
   Elf64_Ehdr header;

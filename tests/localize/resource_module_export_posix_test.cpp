@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "MemID3V1/LocalizeDll.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 #include "localize/localize_strings.h"
 #include "localize/string_module.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 #include "MemID3V1/LocalizeDll.h"
 #include "localize/string_module.h"
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 StringModule::StringModule(const std::string& baseName) {
   m_hModule = LoadResourceModule(PathOf(baseName).u16string().c_str());
@@ -11,5 +11,5 @@ StringModule::~StringModule() {
 }
 
 std::filesystem::path StringModule::PathOf(const std::string& baseName) {
-  return ExecutableDirectory() / (baseName + ".res");
+  return ProgramFolder() / (baseName + ".res");
 }

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "localize/string_module.h"
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 StringModule::StringModule(const std::string& baseName) {
   m_hModule = ::LoadLibraryExW(PathOf(baseName).wstring().c_str(), nullptr,
@@ -13,5 +13,5 @@ StringModule::~StringModule() {
 }
 
 std::filesystem::path StringModule::PathOf(const std::string& baseName) {
-  return ExecutableDirectory() / (baseName + ".dll");
+  return ProgramFolder() / (baseName + ".dll");
 }

@@ -1,7 +1,8 @@
 // A host that loads the module, uses every part that keeps state (genre
 // lookups in both directions, the localisation class and its settings store,
 // the code-page conversions of the module and of QVBase), and unloads it again,
-// many times. dlclose must really unload the module and QVBase, the next load
+// many times. dlclose must really unload the module, QVBase and the system
+// library they share (this program does not link it itself), the next load
 // must start from the initial state as LoadLibrary does after FreeLibrary, and
 // nothing may be left behind: no descriptors here, no memory under valgrind.
 #include <dirent.h>
@@ -17,7 +18,8 @@
 #include "MemID3V1/AttributeIds.h"
 #include "MemID3V1/LocalizeDll.h"
 #include "MemID3V1/TagMemory.h"
-#include "support/executable_dir.h"
+#include "host/attribute_text.h"
+#include "host/module_loader.h"
 #include "support/genre_file.h"
 #include "support/temp_dir.h"
 
@@ -64,8 +66,7 @@ bool IsLoaded(const std::string& fileName) {
 }
 
 std::u16string TextOf(CTag& tag, TagAttributeId id) {
-  const TagAttribute* value = tag.GetAttribute(id);
-  return value->pData == nullptr ? u"" : reinterpret_cast<const char16_t*>(value->pData);
+  return AttributeText(tag.GetAttribute(id)).value_or(u"");
 }
 
 class ModuleUnloadTest : public ::testing::Test {
@@ -117,15 +118,17 @@ class ModuleUnloadTest : public ::testing::Test {
     EXPECT_EQ(::dlclose(module), 0);
     EXPECT_FALSE(IsLoaded("libMemID3V1.so")) << "the module stays loaded after dlclose";
     EXPECT_FALSE(IsLoaded("libQVBase.so")) << "QVBase stays loaded after the module went";
+    EXPECT_FALSE(IsLoaded("libMemID3V1System.so")) << "the system library outlives its users";
   }
 
   TempDir m_dir;
   GenreFile m_genres{"[Genre]\ncount=20\n17=Rock\n"};
-  const std::string m_modulePath = (ExecutableDirectory() / "libMemID3V1.so").string();
+  const std::string m_modulePath = (ProgramFolder() / "libMemID3V1.so").string();
 };
 
 TEST_F(ModuleUnloadTest, EveryUnloadReleasesWhatTheModuleHeld) {
   ASSERT_FALSE(IsLoaded("libMemID3V1.so"));
+  ASSERT_FALSE(IsLoaded("libMemID3V1System.so")) << "this host must not load it itself";
   const size_t descriptors = OpenDescriptors();
   for (int i = 0; i < 1000 && !HasFailure(); ++i) {
     SCOPED_TRACE("load " + std::to_string(i + 1));

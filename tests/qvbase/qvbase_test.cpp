@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QVBase/QVBase.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "support/executable_dir.h"
+#include "host/module_loader.h"
 
 class GenreFile {
  public:
@@ -19,7 +19,7 @@ class GenreFile {
   GenreFile(const GenreFile&) = delete;
   GenreFile& operator=(const GenreFile&) = delete;
 
-  static std::filesystem::path Path() { return ExecutableDirectory() / "DbParams.ini"; }
+  static std::filesystem::path Path() { return ProgramFolder() / "DbParams.ini"; }
   void Write(const std::string& content) const {
     std::ofstream(Path(), std::ios::binary | std::ios::trunc) << content;
   }

@@ -16,7 +16,7 @@
 #include "id3v1tag/code_page_option.h"
 #include "id3v1tag/file_change.h"
 #include "id3v1tag/tag_module.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 namespace id3v1tag {
 

@@ -32,9 +32,11 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     output->SetCodePage(plan->pCodePages->Use(module, path, current));
   }
   TagBlock next{};
+  const TagBlock* templateBlock =
+      plan->source ? &*plan->source : (current.bHasTag ? &current.block : nullptr);
   if (plan->values.empty()) {
     next = *plan->source;
-  } else if (!MakeNextTag(module, *plan, current, name, reporter, &next, &reason)) {
+  } else if (!NewTag(module, *plan, templateBlock, name, reporter, &next, &reason)) {
     return fail(reason);
   }
   result.bChanged = !current.bHasTag || next != current.block;

@@ -8,7 +8,8 @@
 
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
-#include "id3v1tag/tag_jobs.h"
+#include "id3v1tag/job_result.h"
+#include "id3v1tag/tag_policy.h"
 #include "id3v1tag/tag_module.h"
 
 namespace id3v1tag {

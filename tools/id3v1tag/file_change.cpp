@@ -1,6 +1,5 @@
 #include "id3v1tag/file_change.h"
 
-#include <cstring>
 
 #include "id3v1tag/test_hooks.h"
 
@@ -19,14 +18,12 @@ std::string TagAt(uint64_t at) { return "; the new tag is at byte " + std::to_st
 
 }  // namespace
 
-bool HasMarker(const TagBlock& block) { return std::memcmp(block.data(), "TAG", 3) == 0; }
-
 bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason) {
   tag->nSize = size;
   tag->bHasTag = false;
   if (tag->nSize < kTagSize) return true;
   if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
-  tag->bHasTag = HasMarker(tag->block);
+  tag->bHasTag = HasTagMarker(tag->block.data());
   return true;
 }
 

@@ -29,8 +29,6 @@ struct FileTag {
   TagBlock block{};
 };
 
-bool HasMarker(const TagBlock& block);
-
 // The tag of an open file of the given size; false with a reason.
 bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason);
 // The tag of a whole file (for --copy-from). False with a reason.

@@ -5,23 +5,20 @@
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/file_list.h"
 #include "id3v1tag/tag_file.h"
-#include "id3v1tag/tag_jobs.h"
 #include "id3v1tag/utf.h"
-#include "loader/module_loader.h"
+#include "host/module_loader.h"
 
 namespace id3v1tag {
 
 namespace {
 
-// What the module stores for a name the genre list does not hold.
-constexpr int kDefaultGenre = 12;
-
-// The genre name of a number: decode a tag that holds only that genre byte.
+// The genre name of a number: decode the module's new block with that genre
+// number in it.
 bool NameOf(const CTagModule& module, int number, std::u16string* name, std::string* error) {
-  TagBlock block{};
-  block[0] = 'T', block[1] = 'A', block[2] = 'G';
-  block[kGenreByte] = static_cast<uint8_t>(number);
-  const std::optional<DecodedTag> tag = module.Decode(block, {ATTR_GENRE}, error);
+  std::optional<TagBlock> block = module.Encode(nullptr, {}, error);
+  if (!block) return false;
+  (*block)[kGenreByte] = static_cast<uint8_t>(number);
+  const std::optional<DecodedTag> tag = module.Decode(*block, {ATTR_GENRE}, error);
   if (!tag) return false;
   *name = tag->at(ATTR_GENRE).value_or(u"");
   if (name->empty()) {
@@ -48,7 +45,9 @@ bool IsNumber(const std::string& text) {
   return std::atoi(text.c_str()) <= 255;
 }
 
-// Names compare as the module compares them: without spaces, in any case.
+// Names compare without spaces, in any ASCII case. Only used for the genre
+// the module stores when it finds no name: its encode gives that number both
+// for the genre's own name and for a name it does not know.
 std::u16string Folded(const std::u16string& text) {
   std::u16string out;
   for (char16_t c : text) {
@@ -83,18 +82,23 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
     *message = "the genre is not valid UTF-8 text";
     return GenreResult::kNotWritable;
   }
+  // What the module stores for a name it does not find: the genre of its new
+  // block.
+  int fallback = 0;
   int stored = 0;
   std::u16string storedName;
-  if (!NumberOf(module, asked, &stored, message) ||
+  if (!NumberOf(module, u"", &fallback, message) || !NumberOf(module, asked, &stored, message) ||
       !NameOf(module, stored, &storedName, message)) {
     return GenreResult::kModuleFailed;
   }
-  // A name the list does not hold is stored as the default genre; so is a
-  // number the module's name lookup does not reach.
-  const bool sameGenre = wanted >= 0 ? stored == wanted : Folded(storedName) == Folded(asked);
+  // A name the list does not hold is stored as the fallback genre; so is a
+  // number the module's name lookup does not reach. Any other number the
+  // module stores for a name is the name's.
+  const bool sameGenre = wanted >= 0 ? stored == wanted
+                                     : stored != fallback || Folded(storedName) == Folded(asked);
   if (!sameGenre) {
     // Numbers without a key of their own read back as the fallback name.
-    const bool unlisted = wanted < 0 || (stored == kDefaultGenre && asked == storedName);
+    const bool unlisted = wanted < 0 || (stored == fallback && asked == storedName);
     *message = unlisted ? "genre " + (wanted >= 0 ? std::to_string(wanted) : Quoted(asked)) +
                               " is not in the genre list (DbParams.ini beside the tool)"
                         : "genre " + std::to_string(wanted) + " (" + Quoted(asked) +

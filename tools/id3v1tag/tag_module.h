@@ -3,21 +3,16 @@
 // module hands out is released through the module.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "MemID3V1/TagMemory.h"
-#include "loader/module_loader.h"
+#include "host/tag_block.h"
+#include "host/tag_memory_host.h"
 
 namespace id3v1tag {
-
-constexpr size_t kTagSize = 128;
-using TagBlock = std::array<uint8_t, kTagSize>;
 
 // Decoded attributes by id; nullopt for an attribute the module left empty.
 using DecodedTag = std::map<TagAttributeId, std::optional<std::u16string>>;
@@ -30,14 +25,13 @@ struct FieldValue {
 
 class CTagModule {
  public:
-  CTagModule();
-  ~CTagModule();
+  CTagModule() = default;
   CTagModule(const CTagModule&) = delete;
   CTagModule& operator=(const CTagModule&) = delete;
 
   // False with the reason in Error() when the module or its factory is missing.
-  bool IsReady() const { return m_pObject != nullptr; }
-  const std::string& Error() const { return m_error; }
+  bool IsReady() const { return m_host.IsReady(); }
+  const std::string& Error() const { return m_host.Error(); }
 
   std::u16string Name() const;
   std::u16string Version() const;
@@ -59,10 +53,7 @@ class CTagModule {
                                  const std::vector<FieldValue>& values, std::string* error) const;
 
  private:
-  LoadedModule m_module;
-  PFN_DeleteITagMemory m_pDelete = nullptr;
-  ITagMemory* m_pObject = nullptr;
-  std::string m_error;
+  TagMemoryHost m_host;
   // The block and the field list handed to the module, reused by DecodeInto.
   mutable std::unique_ptr<CMemBlock> m_pBlock;
   mutable std::vector<FieldCode> m_list;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "id3v1tag/file_list.h"
-#include "id3v1tag/tag_jobs.h"
+#include "id3v1tag/show_tag.h"
 
 namespace id3v1tag {
 

@@ -2,22 +2,15 @@
 // platform's lengths, results and replacement characters.
 #include <cstring>
 
+#include "common/wide_text.h"
 #include "platform/platform.h"
-#include "platform/posix/ansi_code_page.h"
-#include "platform/posix/code_page_table.h"
-#include "platform/posix/utf8_code_page.h"
+#include "platform/posix/code_pages/ansi_code_page.h"
+#include "platform/posix/code_pages/code_page_table.h"
+#include "platform/posix/code_pages/utf8.h"
 
 namespace platform {
 
 namespace {
-
-size_t WideLength(const char16_t* text) {
-  size_t n = 0;
-  while (text[n] != 0) {
-    ++n;
-  }
-  return n;
-}
 
 // Code page 0 is the ANSI code page of the locale; the others name themselves.
 uint32_t ResolveCodePage(uint32_t codePage) {
@@ -151,7 +144,7 @@ int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* sourc
     return 0;
   }
   const size_t length =
-      sourceLength < 0 ? WideLength(source) + 1 : static_cast<size_t>(sourceLength);
+      sourceLength < 0 ? wide_text::Length(source) + 1 : static_cast<size_t>(sourceLength);
   const auto size = static_cast<size_t>(destinationSize);
   const uint32_t page = ResolveCodePage(codePage);
   const posix::CodePageTable* table = nullptr;

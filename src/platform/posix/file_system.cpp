@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/utf.h"
+#include "common/utf.h"
 
 namespace platform {
 
@@ -35,7 +35,7 @@ class ExecutablePath {
     char link[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return 0;
-    const std::u16string path = posix::Utf8ToUtf16(std::string(link, static_cast<size_t>(n)));
+    const std::u16string path = utf::Utf8ToUtf16(std::string(link, static_cast<size_t>(n)));
     if (path.empty() || path.size() > kCapacity) return 0;
     path.copy(m_units, path.size());
     m_nUnits.store(path.size(), std::memory_order_release);
@@ -56,10 +56,6 @@ ExecutablePath& Executable() {
 }
 
 }  // namespace
-
-bool DeleteFileW(const char16_t* path) {
-  return ::unlink(posix::Utf16ToUtf8(path).c_str()) == 0;
-}
 
 uint32_t GetModuleFileNameW(ModuleHandle /*module*/, char16_t* buffer, uint32_t size) {
   if (size == 0) return 0;

@@ -1,10 +1,11 @@
 // The platform's profile-file reads, reproduced over our own parser and cache.
 #include <string_view>
 
+#include "common/wide_text.h"
 #include "platform/platform.h"
-#include "platform/posix/profile_cache.h"
-#include "platform/posix/profile_data.h"
-#include "platform/posix/profile_text.h"
+#include "platform/posix/profiles/profile_cache.h"
+#include "platform/posix/profiles/profile_parse.h"
+#include "platform/posix/profiles/profile_names.h"
 
 namespace platform {
 
@@ -13,12 +14,6 @@ using posix::ProfileKey;
 using posix::ProfileSection;
 
 namespace {
-
-size_t TextLength(const char16_t* text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
 
 // Copies at most size - 1 units of text and a terminator; returns the units copied.
 uint32_t CopyCut(char16_t* buffer, std::u16string_view text, uint32_t size) {
@@ -47,7 +42,7 @@ uint32_t CopyEntry(char16_t* buffer, std::u16string_view value, uint32_t size) {
 // The default as the platform uses it for a key: trailing spaces (only
 // spaces) removed, but never its first unit.
 std::u16string_view TrimmedDefault(const char16_t* defaultValue) {
-  size_t n = TextLength(defaultValue);
+  size_t n = wide_text::Length(defaultValue);
   while (n > 1 && defaultValue[n - 1] == u' ') --n;
   return std::u16string_view(defaultValue, n);
 }
@@ -191,8 +186,8 @@ uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
   return ParseInteger(text);
 }
 
-ProfileFileMark GetProfileFileMark(const char16_t* fileName) {
-  ProfileFileMark mark;
+ProfileMark CurrentProfileMark(const char16_t* fileName) {
+  ProfileMark mark;
   mark.uParts[0] = posix::SharedProfileCache().Mark(fileName);
   return mark;
 }

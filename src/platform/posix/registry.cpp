@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/registry_file.h"
-#include "platform/posix/registry_store.h"
+#include "platform/posix/settings/store_file.h"
+#include "platform/posix/settings/store_format.h"
 
 namespace platform {
 

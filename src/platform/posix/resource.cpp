@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/posix/res_file.h"
-#include "platform/posix/user_language.h"
-#include "platform/posix/utf.h"
+#include "platform/posix/resources/res_reader.h"
+#include "platform/posix/resources/user_language.h"
+#include "common/utf.h"
 
 namespace platform {
 
@@ -182,7 +182,7 @@ uint32_t SizeofResource(ModuleHandle module, ResourceHandle resource) {
 ModuleHandle LoadResourceModule(const char16_t* path) {
   if (path == nullptr) return nullptr;
   auto module = std::make_unique<ResourceModule>();
-  if (!ReadFile(posix::Utf16ToUtf8(path), &module->bytes)) return nullptr;
+  if (!ReadFile(utf::Utf16ToUtf8(path), &module->bytes)) return nullptr;
   if (!posix::ParseResFile(module->bytes, &module->entries)) return nullptr;
   std::lock_guard<std::mutex> lock(g_modulesMutex);
   g_modules.insert(module.get());

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/internal.h"
 
 namespace platform {
 
@@ -9,14 +10,14 @@ uint32_t GetACP() { return ::GetACP(); }
 int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
                         int sourceLength, char16_t* destination, int destinationSize) {
   return ::MultiByteToWideChar(codePage, flags, source, sourceLength,
-                               reinterpret_cast<wchar_t*>(destination), destinationSize);
+                               Wide(destination), destinationSize);
 }
 
 int WideCharToMultiByte(uint32_t codePage, uint32_t flags, const char16_t* source,
                         int sourceLength, char* destination, int destinationSize,
                         const char* defaultChar, int* usedDefaultChar) {
   // BOOL is int, so the flag passes straight through.
-  return ::WideCharToMultiByte(codePage, flags, reinterpret_cast<const wchar_t*>(source),
+  return ::WideCharToMultiByte(codePage, flags, Wide(source),
                                sourceLength, destination, destinationSize, defaultChar,
                                usedDefaultChar);
 }

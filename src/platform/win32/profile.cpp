@@ -3,18 +3,15 @@
 #include <atomic>
 
 #include "platform/platform.h"
+#include "platform/win32/internal.h"
 
 namespace platform {
-
-static const wchar_t* Wide(const char16_t* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
 
 uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
                                   const char16_t* defaultValue, char16_t* buffer,
                                   uint32_t size, const char16_t* fileName) {
   return ::GetPrivateProfileStringW(Wide(section), Wide(key), Wide(defaultValue),
-                                    reinterpret_cast<wchar_t*>(buffer), size, Wide(fileName));
+                                    Wide(buffer), size, Wide(fileName));
 }
 
 uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
@@ -42,9 +39,9 @@ bool HasDirectory(const char16_t* name) {
 
 }  // namespace
 
-ProfileFileMark GetProfileFileMark(const char16_t* fileName) {
+ProfileMark CurrentProfileMark(const char16_t* fileName) {
   static std::atomic<uint64_t> fresh{0};
-  ProfileFileMark mark;
+  ProfileMark mark;
   // A bare name is looked up elsewhere than the attributes would be: a fresh
   // mark, so that nothing is kept.
   if (fileName == nullptr || !HasDirectory(fileName)) {

@@ -1,12 +1,9 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/internal.h"
 
 namespace platform {
-
-static const wchar_t* Wide(const char16_t* text) {
-  return reinterpret_cast<const wchar_t*>(text);
-}
 
 KeyHandle KeyLocalMachine() { return HKEY_LOCAL_MACHINE; }
 
@@ -30,8 +27,7 @@ int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) 
 
 int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t reserved,
                        uint32_t type, const uint8_t* data, uint32_t dataSize) {
-  return ::RegSetValueExW(static_cast<HKEY>(key), Wide(valueName), reserved, type, data,
-                          dataSize);
+  return ::RegSetValueExW(static_cast<HKEY>(key), Wide(valueName), reserved, type, data, dataSize);
 }
 
 int32_t RegCloseKey(KeyHandle key) { return ::RegCloseKey(static_cast<HKEY>(key)); }

@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/internal.h"
 
 namespace platform {
 
 ResourceHandle FindResourceExW(ModuleHandle module, const char16_t* type, const char16_t* name,
                                uint16_t language) {
-  return ::FindResourceExW(static_cast<HMODULE>(module), reinterpret_cast<const wchar_t*>(type),
-                           reinterpret_cast<const wchar_t*>(name), language);
+  return ::FindResourceExW(static_cast<HMODULE>(module), Wide(type), Wide(name), language);
 }
 
 // On Win32 the handle LoadResource returns is the address of the data.
@@ -20,8 +20,7 @@ uint32_t SizeofResource(ModuleHandle module, ResourceHandle resource) {
 }
 
 ModuleHandle LoadResourceModule(const char16_t* path) {
-  return ::LoadLibraryExW(reinterpret_cast<const wchar_t*>(path), nullptr,
-                          LOAD_LIBRARY_AS_DATAFILE);
+  return ::LoadLibraryExW(Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
 }
 
 bool FreeResourceModule(ModuleHandle module) {

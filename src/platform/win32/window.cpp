@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/win32/internal.h"
 
 namespace platform {
 
@@ -19,8 +20,7 @@ int32_t GetWindowLongW(WindowHandle window, int index) {
 }
 
 WindowHandle FindWindowW(const char16_t* className, const char16_t* windowName) {
-  return ::FindWindowW(reinterpret_cast<const wchar_t*>(className),
-                       reinterpret_cast<const wchar_t*>(windowName));
+  return ::FindWindowW(Wide(className), Wide(windowName));
 }
 
 bool IsWindow(WindowHandle window) { return ::IsWindow(static_cast<HWND>(window)) != FALSE; }

@@ -1,0 +1,13 @@
+// Case of ASCII letters, for the texts whose rules fold only those (the "C"
+// locale's compare, profile names, locale names).
+#pragma once
+
+namespace ascii {
+
+// The lower case of A-Z; every other unit or byte stays as it is.
+template <typename Char>
+constexpr Char ToLower(Char c) {
+  return (c >= Char('A') && c <= Char('Z')) ? static_cast<Char>(c + (Char('a') - Char('A'))) : c;
+}
+
+}  // namespace ascii

@@ -1,0 +1,37 @@
+// The module as a host drives it: loaded at run time from the program's
+// folder, its factory found by name, one tag-memory object made. Shared by the
+// tool, the tests, the fuzz targets and the benchmarks.
+#pragma once
+
+#include <string>
+
+#include "MemID3V1/TagMemory.h"
+#include "host/module_loader.h"
+
+class TagMemoryHost {
+ public:
+  TagMemoryHost();
+  // The object goes back through DeleteITagMemory; the module stays loaded
+  // until then.
+  ~TagMemoryHost();
+  TagMemoryHost(const TagMemoryHost&) = delete;
+  TagMemoryHost& operator=(const TagMemoryHost&) = delete;
+
+  // False with the reason in Error() (what is missing: the module, its
+  // factory, or the object) when there is no object.
+  bool IsReady() const { return m_pObject != nullptr; }
+  const std::string& Error() const { return m_error; }
+
+  ITagMemory& Object() const { return *m_pObject; }
+  // The module's factory, for more objects than the one held here.
+  PFN_NewITagMemory NewObject() const { return m_pNew; }
+  PFN_DeleteITagMemory DeleteObject() const { return m_pDelete; }
+  const LoadedModule& Module() const { return m_module; }
+
+ private:
+  LoadedModule m_module;
+  PFN_NewITagMemory m_pNew = nullptr;
+  PFN_DeleteITagMemory m_pDelete = nullptr;
+  ITagMemory* m_pObject = nullptr;
+  std::string m_error;
+};
