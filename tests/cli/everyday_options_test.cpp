@@ -102,8 +102,10 @@ TEST_F(ToolTest, ADryRunShowsTheNewTagsAndWritesNothing) {
       {"cut text, a new tag",
        {"-n", "--json", "--fields=title,track", "--title=A title much longer than thirty bytes",
         "--track=5"},
-       "{\"file\":\"song.mp3\",\"tag\":{\"title\":\"A title much longer than thirt\",\"track\":5}}\n"
-       "{\"file\":\"bare.mp3\",\"tag\":{\"title\":\"A title much longer than thirt\",\"track\":5}}\n",
+       "{\"file\":\"song.mp3\",\"tag\":{\"title\":\"A title much longer than thirt\","
+       "\"track\":5}}\n"
+       "{\"file\":\"bare.mp3\",\"tag\":{\"title\":\"A title much longer than thirt\","
+       "\"track\":5}}\n",
        "id3v1tag: warning: song.mp3: the title was cut to fit the tag: \"A title much longer than "
        "thirt\"\n"
        "id3v1tag: warning: bare.mp3: the title was cut to fit the tag: \"A title much longer than "

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "code_page_detect/code_page_detect.h"
+#include "host/module_loader.h"
 #include "id3v1tag/code_page_option.h"
 #include "id3v1tag/file_change.h"
 #include "id3v1tag/tag_module.h"
-#include "host/module_loader.h"
 
 namespace id3v1tag {
 
@@ -36,8 +36,7 @@ class CCodePageChoice {
   bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
   // auto-dir: every tag of a folder is added before the first Use in it.
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
-  void AddToFolder(const CTagModule& module, const std::filesystem::path& file,
-                   const FileTag& tag);
+  void AddToFolder(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder

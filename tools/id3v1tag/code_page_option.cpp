@@ -9,8 +9,9 @@ namespace id3v1tag {
 
 bool ParseCodePageOption(const std::string& text, CodePageOption* option, std::string* error) {
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   if (lower == "auto") {
     *option = {CodePageOption::Kind::kPerTag, 0};
     return true;

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "id3v1tag/job_result.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
-#include "id3v1tag/job_result.h"
-#include "id3v1tag/tag_policy.h"
 #include "id3v1tag/tag_module.h"
+#include "id3v1tag/tag_policy.h"
 
 namespace id3v1tag {
 

@@ -27,8 +27,10 @@ struct WritePlan {
 };
 
 // The new tag block for a file whose tag is templateBlock (null: none) into
-// *next, the fields written cleared of their old bytes first, with warnings of fields cut or changed under name. False with the
-// reason when a field cannot be stored as given or the module fails.
+// *next, the fields written cleared of their old bytes first
+// (field_clearing.h), with warnings of fields cut or changed under name.
+// False with the reason when a field cannot be stored as given or the module
+// fails.
 bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* templateBlock,
             const std::string& name, CReporter* reporter, TagBlock* next, std::string* reason);
 
