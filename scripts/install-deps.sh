@@ -14,6 +14,8 @@ what="${1:-all}"
 # binutils-mingw-w64-i686: windres compiles the test string tables (.rc) natively too.
 # pkg-config: the installed tree's test builds the example host through it.
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686 pkg-config)
+# man-db: the test of the id3v1tag man page renders it with man -l.
+packages+=(man-db)
 if [ "$what" = all ]; then
   packages+=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 valgrind)
   # scripts/fuzz.sh: clang, libFuzzer and the sanitizer runtimes, llvm-symbolizer.

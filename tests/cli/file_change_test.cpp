@@ -24,10 +24,10 @@ using Args = std::vector<std::string>;
 const Id3v1 kOld{"Quiet Morning", "The Zero Bytes", "Silent Frames", "2024",
                   "Made by the test", 7, 79};
 
-// The block the module makes for --title=title over block: the title and a
-// zero byte over the start of the field, every other byte kept.
+// The block the tool makes for --title=title over block: the title and zero
+// bytes over the whole field, every other byte kept.
 std::string Retitled(std::string block, const std::string& title) {
-  return block.replace(3, title.size() + 1, title + std::string(1, '\0'));
+  return block.replace(3, 30, title + std::string(30 - title.size(), '\0'));
 }
 
 // A new tag of only a title (the fields zero, genre 12).

@@ -248,8 +248,8 @@ TEST_F(ToolTest, WritesFields) {
 }
 
 TEST_F(ToolTest, WriteKeepsEveryByteItDoesNotWrite) {
-  // Bytes behind the terminators are kept by the module's encoder, and so is
-  // every field that is not given.
+  // The field written loses its old bytes (tests/cli/everyday_options_test.cpp
+  // has more); every field that is not given keeps its bytes.
   Id3v1 old = kFull;
   old.title = "An old title of twenty-two";
   std::string block = Block(old);
@@ -258,7 +258,7 @@ TEST_F(ToolTest, WriteKeepsEveryByteItDoesNotWrite) {
   const ProcessResult result = Run({"--title=New", "song.mp3"});
   ASSERT_EQ(result.nExitCode, 0) << result.err;
   std::string expected = audio + block;
-  expected.replace(audio.size() + 3, 4, std::string("New\0", 4));
+  expected.replace(audio.size() + 3, 30, "New" + std::string(27, '\0'));
   EXPECT_TRUE(SameBytes(Read("song.mp3"), expected));
 
   // Writing the same value again changes nothing.

@@ -1,5 +1,6 @@
 #include "id3v1tag/change_jobs.h"
 
+#include "id3v1tag/code_page_choice.h"
 #include "id3v1tag/file_change.h"
 #include "id3v1tag/file_list.h"
 
@@ -25,6 +26,24 @@ JobResult ChangeFile(const std::filesystem::path& path, CReporter* reporter, App
   return result;
 }
 
+// Runs change(reason), with the file's times put back afterwards when keep is
+// set: a change that went out stays done when they cannot be, with a warning.
+template <typename Change>
+bool KeepingTimes(bool keep, CFileChange& file, const std::string& name, CReporter* reporter,
+                  std::string* reason, Change&& change) {
+  FileTimes times;
+  if (keep && !file.Times(&times, reason)) {
+    *reason = "cannot read the file's times: " + *reason;
+    return false;
+  }
+  if (!change(reason)) return false;
+  std::string failure;
+  if (keep && !file.SetTimes(times, &failure)) {
+    reporter->Warning(name, "the file's times could not be kept: " + failure);
+  }
+  return true;
+}
+
 }  // namespace
 
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
@@ -32,6 +51,7 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     const FileTag& current = change.Current();
+    if (plan.pCodePages != nullptr) plan.pCodePages->Use(module, path, current);
     TagBlock next{};
     if (plan.values.empty()) {
       next = *plan.source;
@@ -41,20 +61,26 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
       if (!NewTag(module, plan, templateBlock, name, reporter, &next, reason)) return false;
     }
     if (current.bHasTag && next == current.block) return true;  // nothing to change
-    if (!change.WriteTag(next, reason)) return false;
+    if (!KeepingTimes(plan.bPreserveTimes, change, name, reporter, reason,
+                      [&](std::string* failure) { return change.WriteTag(next, failure); })) {
+      return false;
+    }
     *changed = true;
     return true;
   });
 }
 
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter) {
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CReporter* reporter) {
   return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     if (!change.Current().bHasTag) {
       reporter->Note(name, "no ID3v1 tag, nothing removed");
       return true;
     }
-    if (!change.RemoveTag(reason)) return false;
+    if (!KeepingTimes(preserveTimes, change, name, reporter, reason,
+                      [&](std::string* failure) { return change.RemoveTag(failure); })) {
+      return false;
+    }
     *changed = true;
     return true;
   });

@@ -14,6 +14,7 @@ namespace id3v1tag {
 
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
                     const WritePlan& plan, CReporter* reporter);
-JobResult RemoveTag(const std::filesystem::path& path, CReporter* reporter);
+// preserveTimes: the file's times are put back after the removal.
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CReporter* reporter);
 
 }  // namespace id3v1tag

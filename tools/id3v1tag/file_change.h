@@ -41,6 +41,11 @@ class CFileChange {
   bool Open(const std::filesystem::path& path, const std::string& name, CReporter* reporter,
             std::string* reason);
   const FileTag& Current() const { return m_current; }
+  // The file's times (--preserve-times), through the open file.
+  bool Times(FileTimes* times, std::string* reason) const { return m_file.Times(times, reason); }
+  bool SetTimes(const FileTimes& times, std::string* reason) {
+    return m_file.SetTimes(times, reason);
+  }
 
   // Writes next over the file's tag, or appends it when the file has none.
   // False with the message for the user.

@@ -27,7 +27,9 @@ const OptionInfo kOptions[] = {
     {"title", 0, Kind::kValue},       {"artist", 0, Kind::kValue},
     {"album", 0, Kind::kValue},       {"year", 0, Kind::kValue},
     {"comment", 0, Kind::kValue},     {"track", 0, Kind::kValue},
-    {"genre", 0, Kind::kValue},
+    {"genre", 0, Kind::kValue},       {"code-page", 0, Kind::kValue},
+    {"list-genres", 'L', Kind::kFlag}, {"dry-run", 'n', Kind::kFlag},
+    {"preserve-times", 'p', Kind::kFlag},
 };
 
 const OptionInfo* FindLong(const std::string& name) {
@@ -116,6 +118,14 @@ bool Apply(const OptionInfo& option, const std::string& value, Options* options,
     options->bRecursive = true;
   } else if (name == "quiet") {
     options->bQuiet = true;
+  } else if (name == "list-genres") {
+    options->bListGenres = true;
+  } else if (name == "dry-run") {
+    options->bDryRun = true;
+  } else if (name == "preserve-times") {
+    options->bPreserveTimes = true;
+  } else if (name == "code-page") {
+    return ParseCodePageOption(value, &options->codePage, error);
   } else if (name == "remove") {
     options->mode = Mode::kRemove;
   } else if (name == "fields") {
@@ -143,8 +153,14 @@ bool CheckCombination(Options* options, std::string* error) {
     return false;
   }
   if (writing) options->mode = Mode::kWrite;
-  if (options->mode != Mode::kShow && (options->bJson || !options->showFields.empty())) {
-    *error = "--json and --fields apply only when showing tags";
+  // A dry run shows the tags as they would become.
+  const bool showing = options->mode == Mode::kShow || options->bDryRun;
+  if (!showing && (options->bJson || !options->showFields.empty())) {
+    *error = "--json and --fields apply only when showing tags (or with --dry-run)";
+    return false;
+  }
+  if (options->mode == Mode::kShow && (options->bDryRun || options->bPreserveTimes)) {
+    *error = "--dry-run and --preserve-times apply only when writing or removing tags";
     return false;
   }
   if (options->files.empty()) {
@@ -205,7 +221,7 @@ bool ParseOptions(std::vector<std::string> arguments, Options* options, std::str
       if (!Apply(*option, std::string(), options, error)) return false;
     }
   }
-  if (options->bHelp || options->bVersion) return true;
+  if (options->bHelp || options->bVersion || options->bListGenres) return true;
   return CheckCombination(options, error);
 }
 
@@ -230,8 +246,17 @@ const char* HelpText() {
          "      --copy-from=FILE   write FILE's tag to every FILE given (field options\n"
          "                         then change the copy)\n"
          "      --remove           remove the tag\n"
+         "  -n, --dry-run          show what each tag would become (every field cut or\n"
+         "                         lost is told) and write nothing\n"
+         "  -p, --preserve-times   keep each file's modification time\n"
+         "\n"
+         "Code page of the tag text (showing and writing; default: the system's):\n"
+         "      --code-page=CP     a number or a name (cp1251, koi8-r, shift_jis, gbk,\n"
+         "                         big5, euc-kr, latin1...); auto: detected per tag;\n"
+         "                         auto-dir: detected per folder, one for all its tags\n"
          "\n"
          "Other:\n"
+         "  -L, --list-genres      list the genres of DbParams.ini with their numbers\n"
          "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
          "  -q, --quiet            no summary line\n"
          "  -h, --help             show this help and exit\n"

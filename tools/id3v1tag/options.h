@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "id3v1tag/code_page_option.h"
 #include "id3v1tag/fields.h"
 
 namespace id3v1tag {
@@ -19,6 +20,10 @@ struct Options {
   bool bJson = false;
   bool bRecursive = false;
   bool bQuiet = false;
+  bool bListGenres = false;
+  bool bDryRun = false;
+  bool bPreserveTimes = false;
+  CodePageOption codePage;
   Mode mode = Mode::kShow;
   // Fields to show, in the order given; empty shows all.
   std::vector<const FieldName*> showFields;

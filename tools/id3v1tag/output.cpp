@@ -118,7 +118,9 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
         fields[field->pName] = Utf16ToUtf8(value.value_or(u""));
       }
     }
-    nlohmann::ordered_json line = {{"file", file}, {"tag", fields}};
+    nlohmann::ordered_json line = {{"file", file}};
+    if (m_nCodePage != 0) line["code_page"] = m_nCodePage;
+    line["tag"] = std::move(fields);
     WriteLine(Dump(line));
     return;
   }
@@ -127,6 +129,7 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
   if (!m_bFirst) m_text += '\n';
   m_bFirst = false;
   AppendPrintable(file, &m_text);
+  if (m_nCodePage != 0) m_text += " (code page " + std::to_string(m_nCodePage) + ")";
   m_text += '\n';
   for (size_t f = 0; f < m_fields.size(); ++f) {
     const auto found = tag.find(m_fields[f]->id);

@@ -2,6 +2,7 @@
 // object per file: {"file":..., "tag":{...}} or "tag":null, or "error").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class COutput {
  public:
   COutput(bool json, std::vector<const FieldName*> fields);
 
+  // The code page the tags that follow were read in, told with each of them
+  // (--code-page); 0, the default, tells none.
+  void SetCodePage(uint32_t codePage) { m_nCodePage = codePage; }
   void Tag(const std::string& file, const DecodedTag& tag);
   void NoTag(const std::string& file);
   // JSON only: failures are also on stderr.
@@ -26,6 +30,7 @@ class COutput {
   std::vector<const FieldName*> m_fields;
   size_t m_nLabelWidth = 0;
   bool m_bFirst = true;
+  uint32_t m_nCodePage = 0;
   // Each field's line start ("  title:   "), made once.
   std::vector<std::string> m_labels;
   // Reused for each tag, so that showing many files allocates little.

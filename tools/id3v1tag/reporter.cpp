@@ -64,8 +64,8 @@ void CReporter::Finish() {
   ClearProgress();
   std::fflush(stdout);
   if (!m_bQuiet) {
-    std::fprintf(stderr, "id3v1tag: %zu read, %zu changed, %zu failed\n", m_nRead, m_nChanged,
-                 m_nFailed);
+    std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
+                 m_pChangedWord, m_nFailed);
   }
   std::fflush(stderr);
 }

@@ -17,6 +17,8 @@ class CReporter {
   void Error(const std::string& file, const std::string& reason);
   void Note(const std::string& file, const std::string& message) { Error(file, message); }
   void Warning(const std::string& file, const std::string& message);
+  // A dry run: the summary counts the files that would change.
+  void CountPlannedChanges() { m_pChangedWord = "would change"; }
   // Call after each file.
   void FileDone(bool read, bool changed, bool failed);
   // Clears the progress line and writes the summary (unless quiet).
@@ -34,6 +36,7 @@ class CReporter {
   size_t m_nDone = 0;
   size_t m_nRead = 0;
   size_t m_nChanged = 0;
+  const char* m_pChangedWord = "changed";
   size_t m_nFailed = 0;
   size_t m_nProgressWidth = 0;
   std::chrono::steady_clock::time_point m_start;

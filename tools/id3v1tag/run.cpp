@@ -7,9 +7,12 @@
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/code_page_choice.h"
 #include "id3v1tag/console.h"
+#include "id3v1tag/dry_run.h"
 #include "id3v1tag/file_list.h"
 #include "id3v1tag/genre.h"
+#include "id3v1tag/genre_listing.h"
 #include "id3v1tag/options.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
@@ -84,9 +87,12 @@ int Run(std::vector<std::string> arguments) {
     std::fputs(HelpText(), stdout);
     return kExitOk;
   }
+  CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
   const CTagModule module;
   if (options.bVersion) return ShowVersion(module);
   if (!module.IsReady()) return Failure(module.Error());
+  if (options.bListGenres) return ListGenres(module);
+  if (!codePages.Start(&error)) return UsageError(error);
 
   WritePlan plan;
   if (options.mode == Mode::kWrite) {
@@ -114,14 +120,26 @@ int Run(std::vector<std::string> arguments) {
     const std::unique_ptr<CTagReadAhead> reads =
         options.bRecursive ? std::make_unique<CTagReadAhead>(items)
                            : std::make_unique<CTagReadAhead>(options.files);
+    auto pathOf = [&](size_t i) {
+      return options.bRecursive ? items[i].path : PathOf(options.files[i]);
+    };
+    // auto-dir reads every tag before it shows the first.
+    std::vector<ShowRead> held;
+    for (size_t i = 0; codePages.NeedsFolders() && i < count; ++i) {
+      held.push_back(reads->Take(i));
+      if (held.back().bRead) codePages.AddToFolder(module, pathOf(i), held.back().tag);
+    }
     DecodedTag decoded;
     std::string walked;
     for (size_t i = 0; i < count; ++i) {
       // A name given is shown as given (the UTF-8 text of its path).
       if (options.bRecursive) walked = TextOf(items[i].path);
       const std::string& name = options.bRecursive ? walked : options.files[i];
-      const JobResult result =
-          ShowTag(module, name, reads->Take(i), ids, &decoded, &output, &reporter);
+      const ShowRead read = held.empty() ? reads->Take(i) : std::move(held[i]);
+      if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
+        output.SetCodePage(codePages.Use(module, pathOf(i), read.tag));
+      }
+      const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
       reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
     }
     reporter.Finish();
@@ -130,15 +148,29 @@ int Run(std::vector<std::string> arguments) {
 
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
+  if (options.bDryRun) reporter.CountPlannedChanges();
+  if (codePages.IsTold()) plan.pCodePages = &codePages;
+  plan.bPreserveTimes = options.bPreserveTimes;
+  for (const FileItem& item : items) {
+    FileTag tag;
+    std::string ignored;  // a file that cannot be read fails when its turn comes
+    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+      codePages.AddToFolder(module, item.path, tag);
+    }
+  }
   for (const FileItem& item : items) {
     JobResult result;
+    const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
     if (!item.error.empty()) {
       reporter.Error(TextOf(item.path), item.error);
+      output.Failure(TextOf(item.path), item.error);
       result.bFailed = true;
-    } else if (options.mode == Mode::kWrite) {
+    } else if (options.bDryRun) {
+      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
+    } else if (planned != nullptr) {
       result = WriteFile(module, item.path, plan, &reporter);
     } else {
-      result = RemoveTag(item.path, &reporter);
+      result = RemoveTag(item.path, options.bPreserveTimes, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }

@@ -14,6 +14,14 @@ constexpr uint64_t kLockOffset = uint64_t{1} << 62;
 
 enum class LockResult { kLocked, kBusy, kFailed };
 
+// A file's access and modification times in the platform's own units
+// (nanoseconds since 1970 on POSIX systems, FILETIME's 100-nanosecond units
+// on Windows), so that putting them back rounds nothing.
+struct FileTimes {
+  int64_t nAccessed = 0;
+  int64_t nModified = 0;
+};
+
 class CTagFile {
  public:
   CTagFile() = default;
@@ -52,6 +60,8 @@ class CTagFile {
   // Makes the file's data durable (fsync / FlushFileBuffers).
   bool Flush(std::string* reason);
   bool Truncate(uint64_t size, std::string* reason);
+  bool Times(FileTimes* times, std::string* reason) const;
+  bool SetTimes(const FileTimes& times, std::string* reason);
 
  private:
   intptr_t m_hFile = -1;

@@ -28,6 +28,22 @@ std::string Reason(int error) {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
+constexpr int64_t kNanoseconds = 1000000000;
+
+int64_t Nanoseconds(const timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * kNanoseconds + time.tv_nsec;
+}
+
+timespec TimeOf(int64_t nanoseconds) {
+  int64_t seconds = nanoseconds / kNanoseconds;
+  int64_t rest = nanoseconds % kNanoseconds;
+  if (rest < 0) rest += kNanoseconds, --seconds;  // before 1970
+  timespec time{};
+  time.tv_sec = static_cast<time_t>(seconds);
+  time.tv_nsec = static_cast<long>(rest);
+  return time;
+}
+
 }  // namespace
 
 CTagFile::~CTagFile() { Close(); }
@@ -169,6 +185,26 @@ bool CTagFile::Flush(std::string* reason) {
 
 bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   if (::ftruncate(Fd(m_hFile), static_cast<off_t>(size)) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Times(FileTimes* times, std::string* reason) const {
+  struct stat info {};
+  if (::fstat(Fd(m_hFile), &info) != 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  times->nAccessed = Nanoseconds(info.st_atim);
+  times->nModified = Nanoseconds(info.st_mtim);
+  return true;
+}
+
+bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
+  const timespec both[2] = {TimeOf(times.nAccessed), TimeOf(times.nModified)};
+  if (::futimens(Fd(m_hFile), both) != 0) {
     *reason = Reason(errno);
     return false;
   }

@@ -35,6 +35,18 @@ std::string Reason(DWORD error) {
 
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+int64_t Units(const FILETIME& time) {
+  return static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                              time.dwLowDateTime);
+}
+
+FILETIME TimeOf(int64_t units) {
+  FILETIME time{};
+  time.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(units));
+  time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(units) >> 32);
+  return time;
+}
+
 OVERLAPPED At(uint64_t offset) {
   OVERLAPPED where{};
   where.Offset = static_cast<DWORD>(offset);
@@ -202,6 +214,28 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   where.QuadPart = static_cast<LONGLONG>(size);
   if (!::SetFilePointerEx(Handle(m_hFile), where, nullptr, FILE_BEGIN) ||
       !::SetEndOfFile(Handle(m_hFile))) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  return true;
+}
+
+bool CTagFile::Times(FileTimes* times, std::string* reason) const {
+  FILETIME accessed{};
+  FILETIME modified{};
+  if (!::GetFileTime(Handle(m_hFile), nullptr, &accessed, &modified)) {
+    *reason = Reason(::GetLastError());
+    return false;
+  }
+  times->nAccessed = Units(accessed);
+  times->nModified = Units(modified);
+  return true;
+}
+
+bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
+  const FILETIME accessed = TimeOf(times.nAccessed);
+  const FILETIME modified = TimeOf(times.nModified);
+  if (!::SetFileTime(Handle(m_hFile), nullptr, &accessed, &modified)) {
     *reason = Reason(::GetLastError());
     return false;
   }

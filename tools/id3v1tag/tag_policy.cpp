@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/field_clearing.h"
 #include "id3v1tag/fields.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/utf.h"
@@ -170,10 +171,18 @@ bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* tem
     if (templateBlock == nullptr || !ReadsAs(value, before.at(value.id))) values.push_back(value);
   }
 
+  // The fields handed to the module lose every old byte first.
+  std::optional<TagBlock> cleared;
+  if (templateBlock != nullptr && !values.empty()) {
+    cleared = ClearWrittenFields(module, *templateBlock, values, reason);
+    if (!cleared) return false;
+  }
+  const TagBlock* encodedOver = cleared ? &*cleared : templateBlock;
+
   std::optional<Attempt> best;
   for (const std::vector<FieldValue>& order : Orders(values)) {
     Attempt attempt;
-    if (!Try(module, templateBlock, order, given, before, &attempt, reason)) return false;
+    if (!Try(module, encodedOver, order, given, before, &attempt, reason)) return false;
     // Fields not given that changed, written again after the others.
     std::vector<FieldValue> restored = order;
     for (const FieldName& field : AllFields()) {
@@ -184,7 +193,7 @@ bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* tem
     }
     if (restored.size() != order.size()) {
       Attempt again;
-      if (!Try(module, templateBlock, restored, given, before, &again, reason)) return false;
+      if (!Try(module, encodedOver, restored, given, before, &again, reason)) return false;
       if (Better(again, attempt)) attempt = again;
     }
     if (!best || Better(attempt, *best)) best = attempt;

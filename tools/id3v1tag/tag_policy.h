@@ -12,6 +12,8 @@
 
 namespace id3v1tag {
 
+class CCodePageChoice;
+
 // What a write puts into every file.
 struct WritePlan {
   // --copy-from: this tag replaces the file's tag; null keeps the file's own.
@@ -19,11 +21,16 @@ struct WritePlan {
   // The fields to encode, in order; empty with a source: the source's 128
   // bytes are written as they are.
   std::vector<FieldValue> values;
+  // Sets the code page of each file's text before it is encoded (--code-page).
+  CCodePageChoice* pCodePages = nullptr;
+  bool bPreserveTimes = false;  // the file's times are put back after the change
 };
 
 // The new tag block for a file whose tag is templateBlock (null: none) into
-// *next, with warnings of fields cut or changed under name. False with the
-// reason when a field cannot be stored as given or the module fails.
+// *next, the fields written cleared of their old bytes first
+// (field_clearing.h), with warnings of fields cut or changed under name.
+// False with the reason when a field cannot be stored as given or the module
+// fails.
 bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* templateBlock,
             const std::string& name, CReporter* reporter, TagBlock* next, std::string* reason);
 
