@@ -70,16 +70,11 @@ else()
   file(CREATE_LINK ${bin_to_tool} ${CMAKE_BINARY_DIR}/install-links/id3v1tag SYMBOLIC)
   install(FILES ${CMAKE_BINARY_DIR}/install-links/id3v1tag
     DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-  # The manual page and the bash completion, once the tool has them.
-  set(man_page ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.1)
-  set(completion ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.bash-completion)
-  if(EXISTS ${man_page})
-    install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-  endif()
-  if(EXISTS ${completion})
-    install(FILES ${completion} RENAME id3v1tag
-      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT runtime)
-  endif()
+  # The manual page and the bash completion.
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.1
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.bash-completion RENAME id3v1tag
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT runtime)
 endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE

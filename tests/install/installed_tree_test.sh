@@ -41,6 +41,10 @@ expect_genre "by PATH" env PATH="$prefix/bin:$PATH" id3v1tag
 expect_genre "by the real executable's path" "$prefix/libexec/memid3v1/id3v1tag"
 expect_genre "through a link to the link" "$work/elsewhere/id3v1tag-link"
 (cd "$work/elsewhere" && expect_genre "relative path from another folder" ../moved/bin/id3v1tag)
+# The manual page reads, and the completion is where bash-completion looks.
+man -l "$prefix/share/man/man1/id3v1tag.1" 2>/dev/null | grep -q 'code-page' ||
+  fail "the manual page is missing or does not read"
+[ -s "$prefix/share/bash-completion/completions/id3v1tag" ] || fail "no bash completion"
 version="$("$prefix/bin/id3v1tag" --version)"
 grep -q '^module: .* 1\.00$' <<<"$version" || fail "--version: $version"
 
