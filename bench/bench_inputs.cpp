@@ -1,13 +1,8 @@
 #include "bench_inputs.h"
 
-#include <taglib/id3v1genres.h>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-
-#include "host/module_loader.h"
 
 std::vector<Block> ReadCorpusBlocks(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;
@@ -69,18 +64,4 @@ std::vector<Block> GeneratedBlocks(size_t count) {
     blocks.push_back(block);
   }
   return blocks;
-}
-
-std::string EnsureGenreFile() {
-  const std::filesystem::path path = ProgramFolder() / "DbParams.ini";
-  if (std::filesystem::exists(path)) return "the tool's list, " + path.string();
-  // The standard list: 0-79 of the format and 80-191 of the Winamp extension.
-  const TagLib::StringList names = TagLib::ID3v1::genreList();
-  std::ofstream out(path, std::ios::binary);
-  out << "[Genre]\r\ncount=" << names.size() - 1 << "\r\n";
-  int k = 0;
-  for (const TagLib::String& name : names) out << k++ << '=' << name.to8Bit(true) << "\r\n";
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-  return "the standard list of " + std::to_string(names.size()) + " names, written to " +
-         path.string();
 }

@@ -17,8 +17,14 @@ struct TagAttribute {
   uint8_t* pData = nullptr;
   int32_t nLength = 0;
 
-  // Frees the buffer; an empty attribute stays empty.
-  void Release();
+  // Frees the buffer; an empty attribute stays empty. Defined here, so that
+  // clearing a tag's twenty values costs no call per empty value.
+  void Release() {
+    if (pData == nullptr) return;
+    nLength = 0;
+    delete[] pData;
+    pData = nullptr;
+  }
   // Releases, then holds a new buffer of n bytes with undefined content.
   uint8_t* Allocate(int32_t n);
   // n == 0 keeps the old value; otherwise holds a copy of n source bytes.

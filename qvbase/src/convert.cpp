@@ -16,8 +16,7 @@ uint32_t Resolve(uint32_t codePage) {
                                              : codePage;
 }
 
-// Short texts convert in one call through a stack buffer; longer ones ask for
-// the size first and convert straight into the result.
+// Texts up to this many units convert through a stack buffer.
 constexpr size_t kShortText = 64;
 
 // The units of a conversion of terminated text, without the terminator. A
@@ -36,19 +35,24 @@ std::u16string mfConvertMBCSToT(const char* text, uint32_t codePage) {
     return {};
   }
   codePage = Resolve(codePage);
-  // Each byte gives at most one UTF-16 unit, so a text shorter than the buffer
-  // always fits, terminator included.
-  if (std::strlen(text) < kShortText) {
+  // Each byte gives at most one UTF-16 unit in every code page, so a buffer
+  // of the text's length and its terminator always fits: one conversion, the
+  // length passed on so that the text is not measured again. Short texts go
+  // through a stack buffer, so that a result the string holds in itself
+  // allocates nothing; longer ones convert straight into the result.
+  const size_t units = std::strlen(text) + 1;
+  if (units <= kShortText) {
     char16_t buffer[kShortText];
-    const int n = platform::MultiByteToWideChar(codePage, 0, text, -1, buffer, kShortText);
+    const int n = platform::MultiByteToWideChar(codePage, 0, text, static_cast<int>(units),
+                                                buffer, static_cast<int>(units));
     return std::u16string(buffer, WithoutTerminator(buffer, n));
   }
-  const int needed = platform::MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-  if (needed <= 0) {
+  if (units > 0x7FFFFFFF) {
     return {};
   }
-  std::u16string result(static_cast<size_t>(needed), u'\0');
-  const int n = platform::MultiByteToWideChar(codePage, 0, text, -1, &result[0], needed);
+  std::u16string result(units, u'\0');
+  const int n = platform::MultiByteToWideChar(codePage, 0, text, static_cast<int>(units),
+                                              result.data(), static_cast<int>(units));
   result.resize(WithoutTerminator(result.data(), n));
   return result;
 }
@@ -59,7 +63,8 @@ std::string mfConvertTToMBCS(const char16_t* text, uint32_t codePage) {
   }
   codePage = Resolve(codePage);
   // A UTF-16 unit gives at most three bytes (UTF-8), so a text shorter than
-  // kShortText units always fits the buffer, terminator included.
+  // kShortText units always fits the buffer, terminator included; longer ones
+  // ask for the size first and convert straight into the result.
   if (wide_text::Length(text) < kShortText) {
     char buffer[kShortText * 3 + 1];
     const int n = platform::WideCharToMultiByte(codePage, 0, text, -1, buffer,

@@ -1,5 +1,6 @@
 #include "id3v1/decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,40 +17,34 @@ namespace id3v1 {
 namespace {
 
 // The block's texts as wide text, each at most its field's width and
-// terminated, with the bytes the track and the genre come from.
+// terminated, with the bytes the track and the genre come from. The texts are
+// the conversions' own results, cut in place.
 struct FieldRecord {
-  char16_t texts[kFieldCount][kWidestText + 1];
-  size_t lengths[kFieldCount];
+  std::u16string texts[kFieldCount];
   uint8_t trackMarker = 0;
   uint8_t track = 0;
   uint8_t genre = 0;
 };
 
-// Converts the field's text into out (terminated) and returns its units.
-size_t ConvertText(const uint8_t* block, const FieldLayout& field, char16_t* out) {
+// The field's text, converted and cut to its width and its first zero unit.
+std::u16string ConvertText(const uint8_t* block, const FieldLayout& field) {
   // The field's text ends at its first zero byte or at the field's end.
   const void* end = std::memchr(block + field.offset, 0, field.width);
   const size_t length =
       end != nullptr ? static_cast<const uint8_t*>(end) - (block + field.offset) : field.width;
-  out[0] = 0;
   // An empty text converts to an empty text in every code page.
-  if (length == 0) return 0;
+  if (length == 0) return {};
   char narrow[kWidestText + 1];
   std::memcpy(narrow, block + field.offset, length);
   narrow[length] = 0;
-  const std::u16string wide = mfConvertMBCSToT(narrow, 0);
-  const size_t kept = wide_text::BoundedLength(wide.c_str(), field.width);
-  std::memcpy(out, wide.data(), kept * sizeof(char16_t));
-  out[kept] = 0;
-  return kept;
+  std::u16string wide = mfConvertMBCSToT(narrow, 0);
+  wide.resize(wide_text::BoundedLength(wide.data(), std::min(wide.size(), field.width)));
+  return wide;
 }
 
 void FillRecord(const uint8_t* block, FieldRecord& record) {
   for (size_t i = 0; i < kFieldCount; ++i) {
-    record.lengths[i] = 0;
-    if (kFields[i].kind == FieldKind::kText) {
-      record.lengths[i] = ConvertText(block, kFields[i], record.texts[i]);
-    }
+    if (kFields[i].kind == FieldKind::kText) record.texts[i] = ConvertText(block, kFields[i]);
   }
   record.trackMarker = block[kTrackMarkerOffset];
   record.track = block[kTrackOffset];
@@ -65,8 +60,8 @@ void DecodeField(CTag& tag, const FieldRecord& record, const FieldLayout& field)
   TagAttribute* attribute = tag.GetAttribute(field.id);
   switch (field.kind) {
     case FieldKind::kText: {
-      const size_t index = FieldIndex(field);
-      if (record.lengths[index] != 0) StoreText(*attribute, record.texts[index], record.lengths[index]);
+      const std::u16string& text = record.texts[FieldIndex(field)];
+      if (!text.empty()) StoreText(*attribute, text.c_str(), text.size());
       break;
     }
     case FieldKind::kTrack: {

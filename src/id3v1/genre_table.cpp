@@ -1,5 +1,6 @@
 #include "id3v1/genre_table.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -41,6 +42,39 @@ size_t LocateGenreFile(char16_t (&path)[kGenreFilePathCapacity]) {
   return directory + kNameUnits - 1;
 }
 
+// The genre file's path, found once: the platform fixes the executable's path
+// when the program is loaded, so the first path found stays the answer. While
+// none is found (no executable path, or one without a directory) every lookup
+// tries again.
+class CGenreFilePath {
+ public:
+  // The terminated path, or null while none is found; *length its units.
+  const char16_t* Get(size_t* length) {
+    size_t n = m_nUnits.load(std::memory_order_acquire);
+    if (n == 0) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      n = m_nUnits.load(std::memory_order_relaxed);
+      if (n == 0) {
+        n = LocateGenreFile(m_units);
+        m_nUnits.store(n, std::memory_order_release);
+      }
+    }
+    *length = n;
+    return n == 0 ? nullptr : m_units;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::atomic<size_t> m_nUnits{0};
+  char16_t m_units[kGenreFilePathCapacity];
+};
+
+// Static storage: nothing to free at unload.
+const char16_t* GenreFilePath(size_t* length) {
+  static CGenreFilePath path;
+  return path.Get(length);
+}
+
 uint32_t ReadGenreKey(const char16_t* path, const char16_t* key,
                       char16_t (&value)[kValueCapacity]) {
   return platform::GetPrivateProfileStringW(kGenreSection, key, u"", value, kValueCapacity, path);
@@ -59,9 +93,9 @@ void RemoveSpaces(char16_t* text) {
 
 void GenreNumberToName(int32_t number, char16_t* name) {
   if (name == nullptr) return;
-  char16_t path[kGenreFilePathCapacity];
-  const size_t pathLength = LocateGenreFile(path);
-  if (pathLength == 0) return;
+  size_t pathLength;
+  const char16_t* path = GenreFilePath(&pathLength);
+  if (path == nullptr) return;
 
   // Numbers a block can hold come from the values kept since the file's
   // last change (one check of the file); others are read at once.
@@ -98,9 +132,9 @@ void GenreNumberToName(int32_t number, char16_t* name) {
 void GenreNameToNumber(const char16_t* name, int32_t* number) {
   if (name == nullptr || number == nullptr) return;
   *number = kDefaultNumber;
-  char16_t path[kGenreFilePathCapacity];
-  const size_t pathLength = LocateGenreFile(path);
-  if (pathLength == 0) return;
+  size_t pathLength;
+  const char16_t* path = GenreFilePath(&pathLength);
+  if (path == nullptr) return;
 
   // The whole name, however long, without its spaces: in the working copy
   // when it fits, else in a string of its own.

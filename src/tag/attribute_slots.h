@@ -8,4 +8,11 @@
 extern const TagAttributeId kTagAttributeIds[kTagAttributeCount];
 
 // Slot index (0 to 19) of an attribute id, or -1 for any value that is no id.
-int TagAttributeSlot(TagAttributeId id);
+// Inline: every attribute operation asks for it.
+inline int TagAttributeSlot(TagAttributeId id) {
+  // Ids run in steps of 0x10 from ATTR_TITLE to ATTR_1220 (slots 0 to 18),
+  // then jump to ATTR_FILE_1270 (slot 19).
+  if (id >= ATTR_TITLE && id <= ATTR_1220 && (id & 0xF) == 0) return (id - ATTR_TITLE) >> 4;
+  if (id == ATTR_FILE_1270) return kTagAttributeCount - 1;
+  return -1;
+}

@@ -4,13 +4,6 @@
 #include "common/wide_text.h"
 #include "tag/attribute_text.h"
 
-void TagAttribute::Release() {
-  if (pData == nullptr) return;
-  nLength = 0;
-  delete[] pData;
-  pData = nullptr;
-}
-
 uint8_t* TagAttribute::Allocate(int32_t n) {
   Release();
   pData = new uint8_t[n];

@@ -68,6 +68,9 @@ struct BuiltTables {
   }
   std::once_flag built[kPageCount];
   std::atomic<const CodePageTable*> tables[kPageCount];
+  // The table found last: a program converts in one or two pages, so most
+  // lookups end here without a walk through kPages.
+  std::atomic<const CodePageTable*> lastFound{nullptr};
 };
 BuiltTables g_built;
 
@@ -258,13 +261,19 @@ const CodePageTable* Build(const PageInfo& info) {
 }  // namespace
 
 const CodePageTable* FindCodePageTable(uint32_t codePage) {
+  const CodePageTable* last = g_built.lastFound.load(std::memory_order_acquire);
+  if (last != nullptr && last->codePage == codePage) return last;
   for (size_t i = 0; i < kPageCount; ++i) {
     if (kPages[i].codePage == codePage) {
       std::atomic<const CodePageTable*>& slot = g_built.tables[i];
-      if (const CodePageTable* table = slot.load(std::memory_order_acquire)) return table;
-      std::call_once(g_built.built[i],
-                     [&slot, i] { slot.store(Build(kPages[i]), std::memory_order_release); });
-      return slot.load(std::memory_order_acquire);
+      const CodePageTable* table = slot.load(std::memory_order_acquire);
+      if (table == nullptr) {
+        std::call_once(g_built.built[i],
+                       [&slot, i] { slot.store(Build(kPages[i]), std::memory_order_release); });
+        table = slot.load(std::memory_order_acquire);
+      }
+      if (table != nullptr) g_built.lastFound.store(table, std::memory_order_release);
+      return table;
     }
   }
   return nullptr;
