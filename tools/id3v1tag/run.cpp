@@ -16,6 +16,7 @@
 #include "id3v1tag/change_jobs.h"
 #include "id3v1tag/show_tag.h"
 #include "id3v1tag/tag_module.h"
+#include "id3v1tag/tag_file.h"
 #include "id3v1tag/tag_read_ahead.h"
 #include "id3v1tag/utf.h"
 
@@ -130,20 +131,27 @@ int Run(std::vector<std::string> arguments) {
 
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
+  CDurableChanges durable;
   for (const FileItem& item : items) {
     JobResult result;
     if (!item.error.empty()) {
       reporter.Error(TextOf(item.path), item.error);
       result.bFailed = true;
     } else if (options.mode == Mode::kWrite) {
-      result = WriteFile(module, item.path, plan, &reporter);
+      result = WriteFile(module, item.path, plan, &durable, &reporter);
     } else {
-      result = RemoveTag(item.path, &reporter);
+      result = RemoveTag(item.path, &durable, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }
+  // Exit status 0 only once every change is on disk.
+  std::filesystem::path where;
+  const bool onDisk = durable.Commit(&where, &error);
+  if (!onDisk) {
+    reporter.Error(TextOf(where), "cannot flush the changes on its file system to disk: " + error);
+  }
   reporter.Finish();
-  return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+  return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   }
   m_hFile = fd;
   m_nOpenedSize = static_cast<uint64_t>(info.st_size);
+  m_nDevice = static_cast<uint64_t>(info.st_dev);
   return true;
 }
 
@@ -171,6 +172,43 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   if (::ftruncate(Fd(m_hFile), static_cast<off_t>(size)) != 0) {
     *reason = Reason(errno);
     return false;
+  }
+  return true;
+}
+
+CDurableChanges::~CDurableChanges() {
+  for (const FileSystem& fileSystem : m_fileSystems) ::close(Fd(fileSystem.hFile));
+}
+
+bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::path& path,
+                                   std::string* reason) {
+  for (const FileSystem& fileSystem : m_fileSystems) {
+    if (fileSystem.nDevice == file.Device()) return true;
+  }
+  // A descriptor of its own: one shared with the file would keep its lock.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = "cannot open the file to flush it: " + Reason(errno);
+    return false;
+  }
+  try {
+    m_fileSystems.push_back({file.Device(), fd, path});
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  return true;
+}
+
+bool CDurableChanges::AfterChange(CTagFile& /*file*/, std::string* /*reason*/) { return true; }
+
+bool CDurableChanges::Commit(std::filesystem::path* where, std::string* reason) {
+  for (const FileSystem& fileSystem : m_fileSystems) {
+    if (::syncfs(Fd(fileSystem.hFile)) != 0) {
+      *where = fileSystem.path;
+      *reason = Reason(errno);
+      return false;
+    }
   }
   return true;
 }

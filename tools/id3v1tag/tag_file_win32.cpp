@@ -208,4 +208,19 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   return true;
 }
 
+CDurableChanges::~CDurableChanges() = default;
+
+bool CDurableChanges::BeforeChange(const CTagFile& /*file*/, const std::filesystem::path& /*path*/,
+                                   std::string* /*reason*/) {
+  return true;
+}
+
+bool CDurableChanges::AfterChange(CTagFile& file, std::string* reason) {
+  return file.Flush(reason);
+}
+
+bool CDurableChanges::Commit(std::filesystem::path* /*where*/, std::string* /*reason*/) {
+  return true;
+}
+
 }  // namespace id3v1tag
