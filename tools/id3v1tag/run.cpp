@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
@@ -102,27 +101,17 @@ int Run(std::vector<std::string> arguments) {
   }
 
   if (options.mode == Mode::kShow) {
-    // Without -r each name is looked at only when it is read, on the
-    // read-ahead threads; with -r directories are walked first.
-    std::vector<FileItem> items;
-    if (options.bRecursive) items = ExpandFiles(options.files, true);
-    const size_t count = options.bRecursive ? items.size() : options.files.size();
-    CReporter reporter(count, options.bQuiet, IsTerminal(stderr));
+    CTagReadAhead reads(options.files, options.bRecursive);
+    CReporter reporter(reads.KnownCount(), options.bQuiet, IsTerminal(stderr));
     std::string genres;
     if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
       reporter.Warning(genres, "every genre shows as \"Other\"");
     }
-    const std::unique_ptr<CTagReadAhead> reads =
-        options.bRecursive ? std::make_unique<CTagReadAhead>(items)
-                           : std::make_unique<CTagReadAhead>(options.files);
     DecodedTag decoded;
-    std::string walked;
-    for (size_t i = 0; i < count; ++i) {
-      // A name given is shown as given (the UTF-8 text of its path).
-      if (options.bRecursive) walked = TextOf(items[i].path);
-      const std::string& name = options.bRecursive ? walked : options.files[i];
-      const JobResult result =
-          ShowTag(module, name, reads->Take(i), ids, &decoded, &output, &reporter);
+    std::string name;
+    ShowRead read;
+    while (reads.Next(&name, &read)) {
+      const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
       reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
     }
     reporter.Finish();

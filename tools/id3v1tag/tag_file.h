@@ -38,8 +38,22 @@ class CTagFile {
   uint64_t OpenedSize() const { return m_nOpenedSize; }
 
   bool Size(uint64_t* size, std::string* reason) const;
+  // One read of up to n bytes at offset: *got tells how many, fewer at the
+  // file's end (for a regular file on a local file system only there).
+  bool ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const;
   // Reads exactly n bytes at offset.
-  bool ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const;
+  bool ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
+    for (size_t done = 0, got = 0; done < n; done += got) {
+      if (!ReadUpTo(offset + done, static_cast<char*>(buffer) + done, n - done, &got, reason)) {
+        return false;
+      }
+      if (got == 0) {
+        *reason = "the file ended early";
+        return false;
+      }
+    }
+    return true;
+  }
   // One positioned write of n bytes at offset; *written tells how many went
   // out, also on failure.
   bool WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,

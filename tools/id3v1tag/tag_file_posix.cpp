@@ -92,22 +92,17 @@ bool CTagFile::Size(uint64_t* size, std::string* reason) const {
   return true;
 }
 
-bool CTagFile::ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t got = ::pread(Fd(m_hFile), static_cast<char*>(buffer) + done, n - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *reason = Reason(errno);
-      return false;
-    }
-    if (got == 0) {
-      *reason = "the file ended early";
-      return false;
-    }
-    done += static_cast<size_t>(got);
+bool CTagFile::ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got,
+                        std::string* reason) const {
+  ssize_t part;
+  do {
+    part = ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset));
+  } while (part < 0 && errno == EINTR);
+  if (part < 0) {
+    *reason = Reason(errno);
+    return false;
   }
+  *got = static_cast<size_t>(part);
   return true;
 }
 
