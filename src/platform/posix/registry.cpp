@@ -2,12 +2,11 @@
 // Results follow the platform's: the error codes, the handles, and how
 // RegQueryValueExW fills its buffer.
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/internal/handle_set.h"
 #include "platform/posix/settings/store_file.h"
 #include "platform/posix/settings/store_format.h"
 
@@ -34,8 +33,7 @@ struct OpenKey {
   uint32_t access;
 };
 
-std::mutex g_handlesMutex;
-std::set<OpenKey*> g_handles;
+posix::HandleSet<OpenKey> g_handles;
 
 uint32_t EffectiveAccess(uint32_t access) {
   if (access & (kMaximumAllowed | kGenericAll)) return kKeyAllAccess;
@@ -52,18 +50,15 @@ bool Resolve(KeyHandle key, std::u16string* path, uint32_t* access) {
     *access = kKeyAllAccess;
     return true;
   }
-  std::lock_guard<std::mutex> lock(g_handlesMutex);
-  const auto it = g_handles.find(static_cast<OpenKey*>(key));
-  if (it == g_handles.end()) return false;
-  *path = (*it)->path;
-  *access = (*it)->access;
-  return true;
+  return g_handles.With(key, [&](const OpenKey& open) {
+    *path = open.path;
+    *access = open.access;
+  });
 }
 
 KeyHandle NewHandle(const std::u16string& path, uint32_t access) {
   auto* key = new OpenKey{path, access};
-  std::lock_guard<std::mutex> lock(g_handlesMutex);
-  g_handles.insert(key);
+  g_handles.Add(key);
   return key;
 }
 
@@ -229,12 +224,8 @@ int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t /*rese
 
 int32_t RegCloseKey(KeyHandle key) {
   if (key == kLocalMachine) return kErrorSuccess;
-  OpenKey* open = static_cast<OpenKey*>(key);
-  {
-    std::lock_guard<std::mutex> lock(g_handlesMutex);
-    if (g_handles.erase(open) == 0) return kErrorInvalidHandle;
-  }
-  delete open;
+  if (!g_handles.Remove(key)) return kErrorInvalidHandle;
+  delete static_cast<OpenKey*>(key);
   return kErrorSuccess;
 }
 

@@ -7,17 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
+#include "common/utf.h"
 #include "platform/platform.h"
+#include "platform/posix/internal/fd.h"
+#include "platform/posix/internal/handle_set.h"
 #include "platform/posix/resources/res_reader.h"
 #include "platform/posix/resources/user_language.h"
-#include "common/utf.h"
 
 namespace platform {
 
@@ -34,15 +34,9 @@ struct ResourceModule {
   std::vector<ResourceEntry> entries;
 };
 
-std::mutex g_modulesMutex;
-std::set<const ResourceModule*> g_modules;
+posix::HandleSet<ResourceModule> g_modules;
 
-bool IsKnown(ModuleHandle module) {
-  std::lock_guard<std::mutex> lock(g_modulesMutex);
-  return g_modules.count(static_cast<const ResourceModule*>(module)) != 0;
-}
-
-char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+bool IsKnown(ModuleHandle module) { return g_modules.Contains(module); }
 
 // An integer resource (MAKEINTRESOURCE), "#123", or a name compared without
 // regard to case, as the platform compares them.
@@ -59,7 +53,7 @@ bool Matches(const ResourceName& stored, const char16_t* wanted) {
   if (stored.isId) return false;
   size_t i = 0;
   for (; wanted[i] != 0; ++i) {
-    if (i >= stored.text.size() || UpperAscii(stored.text[i]) != UpperAscii(wanted[i])) return false;
+    if (i >= stored.text.size() || ascii::ToUpper(stored.text[i]) != ascii::ToUpper(wanted[i])) return false;
   }
   return i == stored.text.size();
 }
@@ -137,24 +131,15 @@ const ResourceEntry* EntryOf(ModuleHandle module, ResourceHandle resource) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.Get() < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<unsigned long long>(st.st_size) <= kMaxResourceFileBytes;
-  while (ok) {
-    uint8_t buffer[65536];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes->insert(bytes->end(), buffer, buffer + n);
-    ok = bytes->size() <= kMaxResourceFileBytes;
+  if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<unsigned long long>(st.st_size) > kMaxResourceFileBytes) {
+    return false;
   }
-  ::close(fd);
-  return ok;
+  return posix::ReadToEnd(file.Get(), static_cast<size_t>(st.st_size), kMaxResourceFileBytes,
+                          bytes) == posix::ReadStatus::kRead;
 }
 
 }  // namespace
@@ -184,18 +169,13 @@ ModuleHandle LoadResourceModule(const char16_t* path) {
   auto module = std::make_unique<ResourceModule>();
   if (!ReadFile(utf::Utf16ToUtf8(path), &module->bytes)) return nullptr;
   if (!posix::ParseResFile(module->bytes, &module->entries)) return nullptr;
-  std::lock_guard<std::mutex> lock(g_modulesMutex);
-  g_modules.insert(module.get());
+  g_modules.Add(module.get());
   return module.release();
 }
 
 bool FreeResourceModule(ModuleHandle module) {
-  auto* m = static_cast<ResourceModule*>(module);
-  {
-    std::lock_guard<std::mutex> lock(g_modulesMutex);
-    if (g_modules.erase(m) == 0) return false;
-  }
-  delete m;
+  if (!g_modules.Remove(module)) return false;
+  delete static_cast<ResourceModule*>(module);
   return true;
 }
 

@@ -1,10 +1,11 @@
 #include "platform/posix/code_pages/ansi_code_page.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <string>
 
 #include "common/ascii.h"
+#include "platform/posix/internal/locale_env.h"
+
 namespace platform::posix {
 
 namespace {
@@ -19,7 +20,7 @@ struct LocaleCodePage {
 // missing here (among them the locales that the platform knows only with a
 // script, such as sr-RS or az-AZ, and those without a locale id of their own,
 // such as ru-UA) gives the platform's fallback locale, en-US, and so 1252.
-constexpr LocaleCodePage kLocales[] = {
+constexpr LocaleCodePage kLocaleCodePages[] = {
     {"am", 65001}, {"am-et", 65001}, {"ar", 1256}, {"ar-ae", 1256}, {"ar-bh", 1256},
     {"ar-dz", 1256}, {"ar-eg", 1256}, {"ar-iq", 1256}, {"ar-jo", 1256}, {"ar-kw", 1256},
     {"ar-lb", 1256}, {"ar-ly", 1256}, {"ar-ma", 1256}, {"ar-om", 1256}, {"ar-qa", 1256},
@@ -70,52 +71,8 @@ constexpr LocaleCodePage kLocales[] = {
     {"zh-hant", 950}, {"zh-hk", 950}, {"zh-mo", 950}, {"zh-sg", 936}, {"zh-tw", 950},
 };
 
+// Longer names are no locale the platform knows.
 constexpr size_t kNameMax = 84;
-
-// Builds the Windows name: language, then "-Latn"/"-Cyrl"/"-Deva" for the
-// modifiers latin/cyrillic/devanagari, then "-" territory; the charset and other
-// modifiers (euro...) are dropped. False when the name does not fit.
-bool BuildWindowsLocaleName(const char* unixName, char* out) {
-  const size_t length = std::strlen(unixName);
-  if (length >= kNameMax) {
-    return false;
-  }
-  const size_t languageEnd = std::strcspn(unixName, "_.@");
-  const char* territory = nullptr;
-  size_t territoryLength = 0;
-  if (unixName[languageEnd] == '_') {
-    territory = unixName + languageEnd + 1;
-    territoryLength = std::strcspn(territory, ".@");
-  }
-  const char* at = std::strchr(unixName + languageEnd, '@');
-  const char* script = nullptr;
-  if (at != nullptr) {
-    if (std::strcmp(at + 1, "latin") == 0) {
-      script = "-latn";
-    } else if (std::strcmp(at + 1, "cyrillic") == 0) {
-      script = "-cyrl";
-    } else if (std::strcmp(at + 1, "devanagari") == 0) {
-      script = "-deva";
-    }
-  }
-  size_t n = 0;
-  auto append = [&](const char* text, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-      const char c = text[i];
-      out[n++] = ascii::ToLower(c);
-    }
-  };
-  append(unixName, languageEnd);
-  if (script != nullptr) {
-    append(script, 5);
-  }
-  if (territory != nullptr) {
-    append("-", 1);
-    append(territory, territoryLength);
-  }
-  out[n] = 0;
-  return true;
-}
 
 }  // namespace
 
@@ -123,17 +80,18 @@ uint32_t AnsiCodePageForLocale(const char* localeName) {
   if (localeName == nullptr || localeName[0] == 0) {
     return 1252;
   }
-  char name[kNameMax + 8];
-  if (!BuildWindowsLocaleName(localeName, name)) {
+  if (std::strlen(localeName) >= kNameMax) {
     return 1252;
   }
+  std::string name = WindowsLocaleNameOf(localeName);
+  for (char& c : name) c = ascii::ToLower(c);
   size_t low = 0;
-  size_t high = sizeof kLocales / sizeof kLocales[0];
+  size_t high = sizeof kLocaleCodePages / sizeof kLocaleCodePages[0];
   while (low < high) {
     const size_t mid = (low + high) / 2;
-    const int order = std::strcmp(kLocales[mid].name, name);
+    const int order = std::strcmp(kLocaleCodePages[mid].name, name.c_str());
     if (order == 0) {
-      return kLocales[mid].codePage;
+      return kLocaleCodePages[mid].codePage;
     }
     if (order < 0) {
       low = mid + 1;
@@ -144,15 +102,7 @@ uint32_t AnsiCodePageForLocale(const char* localeName) {
   return 1252;  // C, POSIX and unknown names
 }
 
-const char* CharacterTypeLocaleName() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && value[0] != 0) {
-      return value;
-    }
-  }
-  return nullptr;
-}
+const char* CharacterTypeLocaleName() { return LocaleVariable("LC_CTYPE"); }
 
 uint32_t AnsiCodePage() {
   // Initialised once, thread-safe, on the first call.

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "platform/posix/internal/fd.h"
+
 namespace platform::posix {
 
 namespace {
@@ -172,8 +174,7 @@ ChangeWatch::Look ChangeWatch::LookForChanges(EventFn onEvent, void* context) {
 
 void ChangeWatch::Drain(EventFn onEvent, void* context, Look& result) {
   for (;;) {
-    const ssize_t n = ::read(m_nInotify, m_events, sizeof m_events);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnInterrupt([&] { return ::read(m_nInotify, m_events, sizeof m_events); });
     if (n < 0 && errno == EAGAIN) return;
     if (n <= 0) {
       result = Look::kAll;

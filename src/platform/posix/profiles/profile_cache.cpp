@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/utf.h"
+#include "platform/posix/internal/fd.h"
 
 namespace platform::posix {
 
@@ -38,24 +39,6 @@ int64_t RealTimeNow() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return Nanoseconds(now);
-}
-
-// Reads the whole file into out, reusing out's storage.
-bool ReadAll(int fd, size_t sizeHint, std::vector<unsigned char>& out) {
-  out.resize(std::max<size_t>(sizeHint + 1, 256));  // + 1: see the end in one read
-  size_t used = 0;
-  for (;;) {
-    if (used == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = ::read(fd, out.data() + used, out.size() - used);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
-  }
-  out.resize(used);
-  return true;
 }
 
 }  // namespace
@@ -202,17 +185,17 @@ void ProfileCache::Refresh(Entry& entry) {
 
 void ProfileCache::Load(Entry& entry) {
   const int64_t startedAt = RealTimeNow();
-  const int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Forget(entry);
-    return;
-  }
-  struct stat before;
-  const size_t hint = ::fstat(fd, &before) == 0 ? static_cast<size_t>(before.st_size) : 0;
+  bool ok;
   struct stat after;
-  const bool ok = ReadAll(fd, hint, entry.scratch) && ::fstat(fd, &after) == 0 &&
-                  S_ISREG(after.st_mode);
-  ::close(fd);
+  {
+    const FileDescriptor file(::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat before;
+    const size_t hint =
+        file.Get() >= 0 && ::fstat(file.Get(), &before) == 0 ? static_cast<size_t>(before.st_size) : 0;
+    ok = file.Get() >= 0 &&
+         ReadToEnd(file.Get(), hint, SIZE_MAX, &entry.scratch) == ReadStatus::kRead &&
+         ::fstat(file.Get(), &after) == 0 && S_ISREG(after.st_mode);
+  }
   if (!ok) {
     Forget(entry);
     return;

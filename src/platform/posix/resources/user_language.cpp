@@ -6,6 +6,8 @@
 #include <locale.h>
 
 #include "common/ascii.h"
+#include "platform/posix/internal/locale_env.h"
+
 namespace platform::posix {
 
 namespace {
@@ -19,7 +21,7 @@ struct LocaleLanguage {
 
 // Windows locale names and their LANGIDs; a bare language stands for its
 // default locale.
-constexpr LocaleLanguage kLocales[] = {
+constexpr LocaleLanguage kLocaleLanguages[] = {
     {"ar", 0x0401},    {"ar-SA", 0x0401}, {"ar-EG", 0x0C01}, {"be", 0x0423},    {"be-BY", 0x0423},
     {"bg", 0x0402},    {"bg-BG", 0x0402}, {"ca", 0x0403},    {"ca-ES", 0x0403}, {"cs", 0x0405},
     {"cs-CZ", 0x0405}, {"da", 0x0406},    {"da-DK", 0x0406}, {"de", 0x0407},    {"de-DE", 0x0407},
@@ -57,11 +59,8 @@ bool SameAscii(const std::string& a, const char* b) {
 // What setlocale(category, "") would name: the first of LC_ALL, the
 // category's own variable and LANG that is set and not empty, else "C".
 std::string CategoryName(const char* variable) {
-  for (const char* name : {"LC_ALL", variable, "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && value[0] != 0) return value;
-  }
-  return "C";
+  const char* value = LocaleVariable(variable);
+  return value != nullptr ? value : "C";
 }
 
 uint16_t LanguageOfPosixName(const char* posixName) {
@@ -73,7 +72,7 @@ uint16_t LanguageOfPosixName(const char* posixName) {
 uint16_t LanguageOfLocaleName(const std::string& windowsName) {
   std::string name = windowsName;
   while (!name.empty()) {
-    for (const LocaleLanguage& locale : kLocales) {
+    for (const LocaleLanguage& locale : kLocaleLanguages) {
       if (SameAscii(name, locale.name)) return locale.language;
     }
     const size_t dash = name.rfind('-');
@@ -90,20 +89,8 @@ std::string WindowsLocaleName(const char* posixName) {
     posixName = std::getenv("LC_ALL");
     if (posixName == nullptr || posixName[0] == 0) return {};
   }
-  const std::string name = posixName;
-  const size_t separator = name.find_first_of("_.@");
-  if (separator == std::string::npos) {
-    if (name == "POSIX" || name == "C") return "en-US";
-    return name;
-  }
-  std::string result = name.substr(0, separator);
-  if (name[separator] == '_') {
-    const size_t end = name.find_first_of(".@", separator + 1);
-    result += '-';
-    result += name.substr(separator + 1, end == std::string::npos ? end : end - separator - 1);
-  }
-  // The charset and modifiers name no language of their own here.
-  return result;
+  if (std::strcmp(posixName, "POSIX") == 0 || std::strcmp(posixName, "C") == 0) return "en-US";
+  return WindowsLocaleNameOf(posixName);
 }
 
 DefaultLanguages DefaultLanguagesFromEnvironment() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/internal/fd.h"
 
 namespace platform::posix {
 
@@ -45,20 +46,6 @@ int32_t MakeFolders(const std::string& folder) {
   return ErrorFromErrno(errno);
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 // The file a name leads to, its symbolic links followed (a relative link from
 // the link's own folder): the file a change replaces, so that a link stays a
 // link. A name that leads nowhere yet is the file to make.
@@ -92,27 +79,21 @@ int32_t ReadStoreAt(const std::string& path, RegistryStore* store) {
   if (!S_ISREG(st.st_mode)) return kErrorBadDb;
   if (static_cast<unsigned long long>(st.st_size) > kMaxStoreFileBytes) return kErrorBadDb;
   std::string text;
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+  switch (ReadToEnd(file.Get(), static_cast<size_t>(st.st_size), kMaxStoreFileBytes, &text)) {
+    case ReadStatus::kFailed:
       return ErrorFromErrno(errno);
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-    if (text.size() > kMaxStoreFileBytes) return kErrorBadDb;
+    case ReadStatus::kTooLarge:
+      return kErrorBadDb;
+    case ReadStatus::kRead:
+      break;
   }
   return ParseRegistryStore(text, store) ? kErrorSuccess : kErrorBadDb;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, bytes.data(), bytes.size()); });
+    if (n < 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
@@ -175,8 +156,8 @@ int32_t UpdateRegistryStore(const std::function<int32_t(RegistryStore&, bool* ch
 
   FileDescriptor lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.Get() < 0) return ErrorFromErrno(errno);
-  while (::flock(lock.Get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return ErrorFromErrno(errno);
+  if (RetryOnInterrupt([&] { return ::flock(lock.Get(), LOCK_EX); }) != 0) {
+    return ErrorFromErrno(errno);
   }
   // The lock goes with the descriptor when it is closed.
   RegistryStore store;

@@ -21,7 +21,7 @@ TEST(WindowsLocaleNames, FromPosixNames) {
     const char* windows;
   } rows[] = {
       {"ja_JP.UTF-8", "ja-JP"}, {"de_AT", "de-AT"},         {"ru_RU.cp1251", "ru-RU"},
-      {"sr_RS@latin", "sr-RS"}, {"fr.UTF-8", "fr"},         {"POSIX", "en-US"},
+      {"sr_RS@latin", "sr-Latn-RS"}, {"fr.UTF-8", "fr"},         {"POSIX", "en-US"},
       {"C.UTF-8", "C"},         {"en_GB.ISO-8859-1@euro", "en-GB"}, {"eo", "eo"},
   };
   for (const auto& row : rows) EXPECT_EQ(WindowsLocaleName(row.posix), row.windows) << row.posix;
