@@ -64,8 +64,10 @@ sync -f .
 stat -f -c 'file system: %T' .
 
 python3 - "$tool" "$runs" "$modes" <<'MEASURE'
-import ctypes, os, statistics, sys, time
+import ctypes, os, resource, statistics, sys, time
 tool, runs, modes = sys.argv[1], int(sys.argv[2]), sys.argv[3].split()
+# Room for 100,000 names on a command line (its limit is a quarter of the stack's).
+resource.setrlimit(resource.RLIMIT_STACK, (256 << 20, resource.getrlimit(resource.RLIMIT_STACK)[1]))
 files = sorted("files/" + n for n in os.listdir("files"))
 libc = ctypes.CDLL(None, use_errno=True)
 quiet = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
