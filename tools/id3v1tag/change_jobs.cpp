@@ -12,12 +12,13 @@ namespace {
 // on it, which returns false with the reason when it fails; a failure is
 // reported under the file's name.
 template <typename Apply>
-JobResult ChangeFile(const std::filesystem::path& path, CReporter* reporter, Apply&& apply) {
+JobResult ChangeFile(const std::filesystem::path& path, CDurableChanges* durable,
+                     CReporter* reporter, Apply&& apply) {
   JobResult result;
   const std::string name = TextOf(path);
   CFileChange change;
   std::string reason;
-  if (change.Open(path, name, reporter, &reason)) {
+  if (change.Open(path, name, reporter, durable, &reason)) {
     result.bRead = true;
     if (apply(change, name, &result.bChanged, &reason)) return result;
   }
@@ -47,8 +48,8 @@ bool KeepingTimes(bool keep, CFileChange& file, const std::string& name, CReport
 }  // namespace
 
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
-                    const WritePlan& plan, CReporter* reporter) {
-  return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
+                    const WritePlan& plan, CDurableChanges* durable, CReporter* reporter) {
+  return ChangeFile(path, durable, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     const FileTag& current = change.Current();
     if (plan.pCodePages != nullptr) plan.pCodePages->Use(module, path, current);
@@ -70,8 +71,9 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   });
 }
 
-JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CReporter* reporter) {
-  return ChangeFile(path, reporter, [&](CFileChange& change, const std::string& name,
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes,
+                    CDurableChanges* durable, CReporter* reporter) {
+  return ChangeFile(path, durable, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     if (!change.Current().bHasTag) {
       reporter->Note(name, "no ID3v1 tag, nothing removed");

@@ -33,8 +33,9 @@ bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* r
 }
 
 bool CFileChange::Open(const std::filesystem::path& path, const std::string& name,
-                       CReporter* reporter, std::string* reason) {
+                       CReporter* reporter, CDurableChanges* durable, std::string* reason) {
   m_path = path;
+  m_pDurable = durable;
   if (!m_file.Open(path, true, reason)) return false;
   LockResult lock = m_file.Lock(false, reason);
   if (lock == LockResult::kBusy) {
@@ -164,6 +165,7 @@ bool CFileChange::Verify(const TagBlock& next, uint64_t at, std::string* reason)
 bool CFileChange::WriteTag(const TagBlock& next, std::string* reason) {
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, m_path);
   if (!StillAsRead(reason)) return false;
+  if (!m_pDurable->BeforeChange(m_file, m_path, reason)) return false;
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeWrite, m_path);
   // Over the last 128 bytes, or appended after the audio data.
   const uint64_t place = m_current.nSize - kTagSize;
@@ -174,7 +176,7 @@ bool CFileChange::WriteTag(const TagBlock& next, std::string* reason) {
     *reason = Undo("cannot write the tag: " + failure, at, written);
     return false;
   }
-  if (!m_file.Flush(&failure)) {
+  if (!m_pDurable->AfterChange(m_file, &failure)) {
     *reason = "cannot flush the file to disk: " + failure;
     return false;
   }
@@ -186,6 +188,7 @@ bool CFileChange::RemoveTag(std::string* reason) {
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, m_path);
   // Only the 128 bytes that start with the marker, at the size seen when read.
   if (!StillAsRead(reason)) return false;
+  if (!m_pDurable->BeforeChange(m_file, m_path, reason)) return false;
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeWrite, m_path);
   const uint64_t end = m_current.nSize - kTagSize;
   std::string failure;
@@ -193,7 +196,7 @@ bool CFileChange::RemoveTag(std::string* reason) {
     *reason = "cannot remove the tag: " + failure;
     return false;
   }
-  if (!m_file.Flush(&failure)) {
+  if (!m_pDurable->AfterChange(m_file, &failure)) {
     *reason = "cannot flush the file to disk: " + failure;
     return false;
   }

@@ -6,6 +6,8 @@
 //  - right before the change the size and the tag are checked again;
 //  - a tag replaced is written at its place; a new tag is appended, so that
 //    it lands after whatever another program appended meanwhile;
+//  - the change joins the run's batch of durable changes (CDurableChanges),
+//    made durable at the run's end;
 //  - afterwards size and tag are read back: a file that changed meanwhile is
 //    reported failed, with what happened and where the tag went; what the
 //    write put beyond a new, shorter end is cut away again, and a tag that
@@ -37,9 +39,10 @@ bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* r
 class CFileChange {
  public:
   // Opens the file for a change, takes its lock (with a note to the reporter
-  // while another program holds it) and reads its tag.
+  // while another program holds it) and reads its tag. Its change goes into
+  // *durable, which outlives the object.
   bool Open(const std::filesystem::path& path, const std::string& name, CReporter* reporter,
-            std::string* reason);
+            CDurableChanges* durable, std::string* reason);
   const FileTag& Current() const { return m_current; }
   // The file's times (--preserve-times), through the open file.
   bool Times(FileTimes* times, std::string* reason) const { return m_file.Times(times, reason); }
@@ -67,6 +70,7 @@ class CFileChange {
   bool Verify(const TagBlock& next, uint64_t at, std::string* reason);
 
   std::filesystem::path m_path;
+  CDurableChanges* m_pDurable = nullptr;
   CTagFile m_file;
   FileTag m_current;
 };

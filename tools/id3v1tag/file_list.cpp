@@ -1,7 +1,6 @@
 #include "id3v1tag/file_list.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "id3v1tag/test_hooks.h"
 
@@ -11,39 +10,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsAudioName(const fs::path& path) {
-  std::string extension = TextOf(path.extension());
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".mp3" || extension == ".mp2" || extension == ".mp1";
+using NativeChar = fs::path::value_type;
+
+bool IsAudioName(const fs::path::string_type& name) {
+  if (name.size() < 4) return false;
+  const NativeChar* end = name.data() + name.size();
+  auto lower = [](NativeChar c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return end[-4] == '.' && lower(end[-3]) == 'm' && lower(end[-2]) == 'p' &&
+         (end[-1] == '3' || end[-1] == '2' || end[-1] == '1');
 }
 
 std::string ErrorText(const std::error_code& error) {
   return error == std::errc::permission_denied ? "permission denied" : error.message();
-}
-
-// Every directory is read on its own, so that one that cannot be read is
-// named (a failed item) and the walk goes on with the others.
-void Walk(const fs::path& directory, std::vector<FileItem>* items) {
-  std::error_code error = hooks::DirectoryFault(directory);
-  std::vector<fs::directory_entry> entries;
-  if (!error) {
-    fs::directory_iterator it(directory, error), end;
-    for (; !error && it != end; it.increment(error)) entries.push_back(*it);
-  }
-  if (error && entries.empty()) {
-    items->push_back({directory, "cannot read the directory: " + ErrorText(error)});
-    return;
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const fs::directory_entry& entry : entries) {
-    std::error_code ignored;
-    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-      Walk(entry.path(), items);
-    } else if (entry.is_regular_file(ignored) && IsAudioName(entry.path())) {
-      items->push_back({entry.path(), std::string()});
-    }
-  }
-  if (error) items->push_back({directory, "cannot read the whole directory: " + ErrorText(error)});
 }
 
 }  // namespace
@@ -55,19 +33,73 @@ std::string TextOf(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive) {
-  std::vector<FileItem> items;
-  for (const std::string& name : names) {
-    const fs::path path = PathOf(name);
-    std::error_code error;
-    if (!fs::is_directory(path, error)) {
-      items.push_back({path, std::string()});  // opening it tells what it is
-    } else if (!recursive) {
-      items.push_back({path, "is a directory (use -r to go into it)"});
-    } else {
-      Walk(path, &items);
+CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
+    : m_names(names), m_bRecursive(recursive) {}
+
+// Every directory is read on its own, so that one that cannot be read is
+// named (a failed item) and the walk goes on with the others.
+bool CFileWalk::Enter(const fs::path& path, FileItem* item) {
+  Directory directory{path, {}, 0, hooks::DirectoryFault(path)};
+  if (!directory.error) ListDirectory(path, &directory.entries, &directory.error);
+  if (directory.error && directory.entries.empty()) {
+    *item = {path, "cannot read the directory: " + ErrorText(directory.error)};
+    return false;
+  }
+  std::sort(directory.entries.begin(), directory.entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  m_stack.push_back(std::move(directory));
+  return true;
+}
+
+bool CFileWalk::Next(FileItem* item) {
+  for (;;) {
+    if (m_stack.empty()) {
+      if (m_nNextName == m_names.size()) return false;
+      const std::string& name = m_names[m_nNextName++];
+      fs::path path = PathOf(name);
+      std::error_code error;
+      if (!fs::is_directory(path, error)) {
+        *item = {std::move(path), std::string()};  // opening it tells what it is
+        return true;
+      }
+      if (!m_bRecursive) {
+        *item = {std::move(path), "is a directory (use -r to go into it)"};
+        return true;
+      }
+      if (!Enter(path, item)) return true;
+      continue;
+    }
+    Directory& directory = m_stack.back();
+    if (directory.nNext == directory.entries.size()) {
+      const std::error_code error = directory.error;
+      fs::path path = std::move(directory.path);
+      m_stack.pop_back();
+      if (error) {
+        *item = {std::move(path), "cannot read the whole directory: " + ErrorText(error)};
+        return true;
+      }
+      continue;
+    }
+    const DirectoryEntry& entry = directory.entries[directory.nNext++];
+    EntryKind kind = entry.kind;
+    const bool audio = IsAudioName(entry.name);
+    // Of links only those with audio names are looked at.
+    if (!audio && kind != EntryKind::kDirectory && kind != EntryKind::kUnknown) continue;
+    fs::path path = directory.path / entry.name;
+    if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) kind = KindOf(path);
+    if (kind == EntryKind::kDirectory) {
+      if (!Enter(path, item)) return true;
+    } else if (kind == EntryKind::kFile && audio) {
+      *item = {std::move(path), std::string()};
+      return true;
     }
   }
+}
+
+std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive) {
+  std::vector<FileItem> items;
+  CFileWalk walk(names, recursive);
+  for (FileItem item; walk.Next(&item);) items.push_back(std::move(item));
   return items;
 }
 

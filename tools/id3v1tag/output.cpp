@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
-#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/json_lines.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -18,22 +16,7 @@ void WriteLine(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-std::string Dump(const nlohmann::ordered_json& value) {
-  // File names need not be UTF-8 on Linux; bad bytes become U+FFFD.
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-bool IsNumber(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
+void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // Bytes that AppendPrintable copies as they are, whatever follows them.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }
@@ -100,28 +83,9 @@ void COutput::Separate() {
 
 void COutput::Tag(const std::string& file, const DecodedTag& tag) {
   if (m_bJson) {
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    for (const FieldName* field : m_fields) {
-      const auto found = tag.find(field->id);
-      const std::optional<std::u16string> value =
-          found != tag.end() ? found->second : std::nullopt;
-      if (field->id == ATTR_TRACK) {
-        // A number; null when the tag has no track (ID3v1.0).
-        if (!value) {
-          fields[field->pName] = nullptr;
-        } else if (IsNumber(*value)) {
-          fields[field->pName] = std::stoi(Utf16ToUtf8(*value));
-        } else {
-          fields[field->pName] = Utf16ToUtf8(*value);
-        }
-      } else {
-        fields[field->pName] = Utf16ToUtf8(value.value_or(u""));
-      }
-    }
-    nlohmann::ordered_json line = {{"file", file}};
-    if (m_nCodePage != 0) line["code_page"] = m_nCodePage;
-    line["tag"] = std::move(fields);
-    WriteLine(Dump(line));
+    m_text.clear();
+    AppendJsonTag(file, m_nCodePage, tag, m_fields, &m_value, &m_text);
+    Write(m_text);
     return;
   }
   // The whole tag in one buffer, written at once.
@@ -153,12 +117,14 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
     while (m_text.size() > lineStart && m_text.back() == ' ') m_text.pop_back();
     m_text += '\n';
   }
-  std::fwrite(m_text.data(), 1, m_text.size(), stdout);
+  Write(m_text);
 }
 
 void COutput::NoTag(const std::string& file) {
   if (m_bJson) {
-    WriteLine(Dump(nlohmann::ordered_json{{"file", file}, {"tag", nullptr}}));
+    m_text.clear();
+    AppendJsonNoTag(file, &m_text);
+    Write(m_text);
     return;
   }
   Separate();
@@ -166,7 +132,10 @@ void COutput::NoTag(const std::string& file) {
 }
 
 void COutput::Failure(const std::string& file, const std::string& reason) {
-  if (m_bJson) WriteLine(Dump(nlohmann::ordered_json{{"file", file}, {"error", reason}}));
+  if (!m_bJson) return;
+  m_text.clear();
+  AppendJsonFailure(file, reason, &m_text);
+  Write(m_text);
 }
 
 }  // namespace id3v1tag

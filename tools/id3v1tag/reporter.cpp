@@ -47,8 +47,10 @@ void CReporter::FileDone(bool read, bool changed, bool failed) {
 void CReporter::ShowProgress() {
   std::fflush(stdout);
   char line[96];
-  const int n = std::snprintf(line, sizeof line, "id3v1tag: %zu/%zu files, %zu failed", m_nDone,
-                              m_nTotal, m_nFailed);
+  const int n = m_nTotal != 0 ? std::snprintf(line, sizeof line, "id3v1tag: %zu/%zu files, %zu failed",
+                                              m_nDone, m_nTotal, m_nFailed)
+                              : std::snprintf(line, sizeof line, "id3v1tag: %zu files, %zu failed",
+                                              m_nDone, m_nFailed);
   std::fprintf(stderr, "\r%s", line);
   std::fflush(stderr);
   m_nProgressWidth = n > 0 ? static_cast<size_t>(n) : 0;

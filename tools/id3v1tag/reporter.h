@@ -10,7 +10,8 @@ namespace id3v1tag {
 
 class CReporter {
  public:
-  // total: files in the run; progress only when stderr is a terminal.
+  // total: files in the run, 0 when not known beforehand; progress only when
+  // stderr is a terminal.
   CReporter(size_t total, bool quiet, bool terminal);
 
   // Error and Note print the same way; whether a file failed is FileDone's.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
@@ -19,6 +18,7 @@
 #include "id3v1tag/change_jobs.h"
 #include "id3v1tag/show_tag.h"
 #include "id3v1tag/tag_module.h"
+#include "id3v1tag/tag_file.h"
 #include "id3v1tag/tag_read_ahead.h"
 #include "id3v1tag/utf.h"
 
@@ -107,37 +107,38 @@ int Run(std::vector<std::string> arguments) {
   }
 
   if (options.mode == Mode::kShow) {
-    // Without -r each name is looked at only when it is read, on the
-    // read-ahead threads; with -r directories are walked first.
-    std::vector<FileItem> items;
-    if (options.bRecursive) items = ExpandFiles(options.files, true);
-    const size_t count = options.bRecursive ? items.size() : options.files.size();
-    CReporter reporter(count, options.bQuiet, IsTerminal(stderr));
+    CTagReadAhead reads(options.files, options.bRecursive);
+    CReporter reporter(reads.KnownCount(), options.bQuiet, IsTerminal(stderr));
     std::string genres;
     if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
       reporter.Warning(genres, "every genre shows as \"Other\"");
     }
-    const std::unique_ptr<CTagReadAhead> reads =
-        options.bRecursive ? std::make_unique<CTagReadAhead>(items)
-                           : std::make_unique<CTagReadAhead>(options.files);
-    auto pathOf = [&](size_t i) {
-      return options.bRecursive ? items[i].path : PathOf(options.files[i]);
-    };
-    // auto-dir reads every tag before it shows the first.
-    std::vector<ShowRead> held;
-    for (size_t i = 0; codePages.NeedsFolders() && i < count; ++i) {
-      held.push_back(reads->Take(i));
-      if (held.back().bRead) codePages.AddToFolder(module, pathOf(i), held.back().tag);
+    // auto-dir reads every tag before it shows the first: a folder's code
+    // page comes from all of its tags.
+    std::vector<std::pair<std::string, ShowRead>> held;
+    if (codePages.NeedsFolders()) {
+      std::string heldName;
+      ShowRead heldRead;
+      while (reads.Next(&heldName, &heldRead)) {
+        if (heldRead.bRead) codePages.AddToFolder(module, PathOf(heldName), heldRead.tag);
+        held.emplace_back(std::move(heldName), std::move(heldRead));
+      }
     }
+    size_t nextHeld = 0;
     DecodedTag decoded;
-    std::string walked;
-    for (size_t i = 0; i < count; ++i) {
-      // A name given is shown as given (the UTF-8 text of its path).
-      if (options.bRecursive) walked = TextOf(items[i].path);
-      const std::string& name = options.bRecursive ? walked : options.files[i];
-      const ShowRead read = held.empty() ? reads->Take(i) : std::move(held[i]);
+    std::string name;
+    ShowRead read;
+    auto next = [&] {
+      if (!codePages.NeedsFolders()) return reads.Next(&name, &read);
+      if (nextHeld == held.size()) return false;
+      name = std::move(held[nextHeld].first);
+      read = std::move(held[nextHeld].second);
+      ++nextHeld;
+      return true;
+    };
+    while (next()) {
       if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
-        output.SetCodePage(codePages.Use(module, pathOf(i), read.tag));
+        output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
       }
       const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
       reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
@@ -158,6 +159,7 @@ int Run(std::vector<std::string> arguments) {
       codePages.AddToFolder(module, item.path, tag);
     }
   }
+  CDurableChanges durable;
   for (const FileItem& item : items) {
     JobResult result;
     const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
@@ -168,14 +170,20 @@ int Run(std::vector<std::string> arguments) {
     } else if (options.bDryRun) {
       result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
     } else if (planned != nullptr) {
-      result = WriteFile(module, item.path, plan, &reporter);
+      result = WriteFile(module, item.path, plan, &durable, &reporter);
     } else {
-      result = RemoveTag(item.path, options.bPreserveTimes, &reporter);
+      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }
+  // Exit status 0 only once every change is on disk.
+  std::filesystem::path where;
+  const bool onDisk = durable.Commit(&where, &error);
+  if (!onDisk) {
+    reporter.Error(TextOf(where), "cannot flush the changes on its file system to disk: " + error);
+  }
   reporter.Finish();
-  return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+  return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
 }
 
 }  // namespace

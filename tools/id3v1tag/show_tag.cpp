@@ -1,5 +1,7 @@
 #include "id3v1tag/show_tag.h"
 
+#include <algorithm>
+
 #include "id3v1tag/tag_file.h"
 
 namespace id3v1tag {
@@ -13,20 +15,25 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
     return read;
   }
   read.bOpened = true;
-  // The size Open saw; the check below sees any change while reading.
-  if (!ReadTagAt(file, file.OpenedSize(), &read.tag, &reason)) {
+  // One read of the last bytes and one byte more: exactly the bytes up to
+  // the size Open saw come back only while the file still has that size, so
+  // that no second look at the size is needed.
+  const uint64_t size = file.OpenedSize();
+  const uint64_t from = size >= kTagSize ? size - kTagSize : 0;
+  const size_t wanted = static_cast<size_t>(size - from);
+  unsigned char bytes[kTagSize + 1];
+  size_t got = 0;
+  if (!file.ReadUpTo(from, bytes, wanted + 1, &got, &reason)) {
     read.reason = "cannot read the file: " + reason;
     return read;
   }
-  uint64_t sizeAfter = 0;
-  if (!file.Size(&sizeAfter, &reason)) {
-    read.reason = reason;
-    return read;
-  }
-  if (sizeAfter != read.tag.nSize) {
+  if (got != wanted) {
     read.reason = "the file changed size while it was read";
     return read;
   }
+  read.tag.nSize = size;
+  read.tag.bHasTag = wanted == kTagSize && HasTagMarker(bytes);
+  if (read.tag.bHasTag) std::copy(bytes, bytes + kTagSize, read.tag.block.begin());
   read.bRead = true;
   return read;
 }

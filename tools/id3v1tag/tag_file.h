@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace id3v1tag {
 
@@ -45,8 +46,22 @@ class CTagFile {
   uint64_t OpenedSize() const { return m_nOpenedSize; }
 
   bool Size(uint64_t* size, std::string* reason) const;
+  // One read of up to n bytes at offset: *got tells how many, fewer at the
+  // file's end (for a regular file on a local file system only there).
+  bool ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got, std::string* reason) const;
   // Reads exactly n bytes at offset.
-  bool ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const;
+  bool ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
+    for (size_t done = 0, got = 0; done < n; done += got) {
+      if (!ReadUpTo(offset + done, static_cast<char*>(buffer) + done, n - done, &got, reason)) {
+        return false;
+      }
+      if (got == 0) {
+        *reason = "the file ended early";
+        return false;
+      }
+    }
+    return true;
+  }
   // One positioned write of n bytes at offset; *written tells how many went
   // out, also on failure.
   bool WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,
@@ -59,6 +74,8 @@ class CTagFile {
   bool Append(const void* data, size_t n, uint64_t* offset, size_t* written, std::string* reason);
   // Makes the file's data durable (fsync / FlushFileBuffers).
   bool Flush(std::string* reason);
+  // The file system the file is on (st_dev; 0 on Windows), as Open saw it.
+  uint64_t Device() const { return m_nDevice; }
   bool Truncate(uint64_t size, std::string* reason);
   bool Times(FileTimes* times, std::string* reason) const;
   bool SetTimes(const FileTimes& times, std::string* reason);
@@ -66,7 +83,39 @@ class CTagFile {
  private:
   intptr_t m_hFile = -1;
   uint64_t m_nOpenedSize = 0;
+  uint64_t m_nDevice = 0;
   bool m_bLocked = false;
+};
+
+// The changes of a run made durable in one batch at its end rather than one
+// flush per file: a flush waits for the disk, and a run of thousands of files
+// would wait thousands of times. On POSIX one syncfs(2) per file system
+// touched; it reports any write-back error of that file system since the
+// descriptor it is called on was opened, which happens before the first
+// change there. On Windows, where only an administrator may flush a whole
+// volume, each file is flushed right after its change.
+class CDurableChanges {
+ public:
+  CDurableChanges() = default;
+  ~CDurableChanges();
+  CDurableChanges(const CDurableChanges&) = delete;
+  CDurableChanges& operator=(const CDurableChanges&) = delete;
+
+  // Before a change of file (open at path): its file system joins the batch.
+  bool BeforeChange(const CTagFile& file, const std::filesystem::path& path, std::string* reason);
+  // After the change went out, while the file is still open and locked.
+  bool AfterChange(CTagFile& file, std::string* reason);
+  // Makes every change of the batch durable. False with the reason and, in
+  // *where, the first file changed on the file system that failed.
+  bool Commit(std::filesystem::path* where, std::string* reason);
+
+ private:
+  struct FileSystem {
+    uint64_t nDevice;
+    intptr_t hFile;              // a descriptor on it, opened before its first change
+    std::filesystem::path path;  // the file it was opened from
+  };
+  std::vector<FileSystem> m_fileSystems;
 };
 
 }  // namespace id3v1tag

@@ -76,6 +76,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   }
   m_hFile = fd;
   m_nOpenedSize = static_cast<uint64_t>(info.st_size);
+  m_nDevice = static_cast<uint64_t>(info.st_dev);
   return true;
 }
 
@@ -107,22 +108,17 @@ bool CTagFile::Size(uint64_t* size, std::string* reason) const {
   return true;
 }
 
-bool CTagFile::ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t got = ::pread(Fd(m_hFile), static_cast<char*>(buffer) + done, n - done,
-                                static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *reason = Reason(errno);
-      return false;
-    }
-    if (got == 0) {
-      *reason = "the file ended early";
-      return false;
-    }
-    done += static_cast<size_t>(got);
+bool CTagFile::ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got,
+                        std::string* reason) const {
+  ssize_t part;
+  do {
+    part = ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset));
+  } while (part < 0 && errno == EINTR);
+  if (part < 0) {
+    *reason = Reason(errno);
+    return false;
   }
+  *got = static_cast<size_t>(part);
   return true;
 }
 
@@ -207,6 +203,43 @@ bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
   if (::futimens(Fd(m_hFile), both) != 0) {
     *reason = Reason(errno);
     return false;
+  }
+  return true;
+}
+
+CDurableChanges::~CDurableChanges() {
+  for (const FileSystem& fileSystem : m_fileSystems) ::close(Fd(fileSystem.hFile));
+}
+
+bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::path& path,
+                                   std::string* reason) {
+  for (const FileSystem& fileSystem : m_fileSystems) {
+    if (fileSystem.nDevice == file.Device()) return true;
+  }
+  // A descriptor of its own: one shared with the file would keep its lock.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = "cannot open the file to flush it: " + Reason(errno);
+    return false;
+  }
+  try {
+    m_fileSystems.push_back({file.Device(), fd, path});
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  return true;
+}
+
+bool CDurableChanges::AfterChange(CTagFile& /*file*/, std::string* /*reason*/) { return true; }
+
+bool CDurableChanges::Commit(std::filesystem::path* where, std::string* reason) {
+  for (const FileSystem& fileSystem : m_fileSystems) {
+    if (::syncfs(Fd(fileSystem.hFile)) != 0) {
+      *where = fileSystem.path;
+      *reason = Reason(errno);
+      return false;
+    }
   }
   return true;
 }

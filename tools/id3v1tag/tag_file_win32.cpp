@@ -133,23 +133,18 @@ bool CTagFile::Size(uint64_t* size, std::string* reason) const {
   return true;
 }
 
-bool CTagFile::ReadAt(uint64_t offset, void* buffer, size_t n, std::string* reason) const {
-  size_t done = 0;
-  while (done < n) {
-    OVERLAPPED where = At(offset + done);
-    DWORD got = 0;
-    if (!::ReadFile(Handle(m_hFile), static_cast<char*>(buffer) + done,
-                    static_cast<DWORD>(n - done), &got, &where)) {
-      const DWORD error = ::GetLastError();
-      *reason = error == ERROR_HANDLE_EOF ? "the file ended early" : Reason(error);
-      return false;
-    }
-    if (got == 0) {
-      *reason = "the file ended early";
-      return false;
-    }
-    done += got;
+bool CTagFile::ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got,
+                        std::string* reason) const {
+  OVERLAPPED where = At(offset);
+  DWORD part = 0;
+  *got = 0;
+  if (!::ReadFile(Handle(m_hFile), buffer, static_cast<DWORD>(n), &part, &where)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF) return true;
+    *reason = Reason(error);
+    return false;
   }
+  *got = part;
   return true;
 }
 
@@ -239,6 +234,21 @@ bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
     *reason = Reason(::GetLastError());
     return false;
   }
+  return true;
+}
+
+CDurableChanges::~CDurableChanges() = default;
+
+bool CDurableChanges::BeforeChange(const CTagFile& /*file*/, const std::filesystem::path& /*path*/,
+                                   std::string* /*reason*/) {
+  return true;
+}
+
+bool CDurableChanges::AfterChange(CTagFile& file, std::string* reason) {
+  return file.Flush(reason);
+}
+
+bool CDurableChanges::Commit(std::filesystem::path* /*where*/, std::string* /*reason*/) {
   return true;
 }
 

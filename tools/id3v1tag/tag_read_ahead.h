@@ -1,14 +1,17 @@
-// The show command's file reads, made ahead of the main thread on a few
-// worker threads, so that the system calls of many files overlap. The main
-// thread takes the reads in file order and does everything else (the module's
-// decoding, the output, the messages) itself, as before. Workers run at most a
-// fixed window of files ahead, so memory does not grow with the number of
-// files. With few files no thread is started and each read happens in Take.
+// The show command's files and their reads, made ahead of the main thread on
+// a few worker threads, so that the system calls of many files overlap. The
+// workers take the files from the walk (CFileWalk) in turns, a chunk at a
+// time, so that reading starts with the first files found; the main thread
+// takes the reads in file order and does everything else (the module's
+// decoding, the output, the messages) itself. Workers run at most a fixed
+// window of files ahead, so memory does not grow with the number of files.
+// With few files named no thread is started and each read happens in Next.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,18 +25,19 @@ namespace id3v1tag {
 
 class CTagReadAhead {
  public:
-  // The files of a run with -r: the items ExpandFiles made (directories
-  // walked). They outlive the object.
-  explicit CTagReadAhead(const std::vector<FileItem>& items);
-  // The files of a run without -r: the names as given, looked at only when
-  // read (a directory is told to use -r). They outlive the object.
-  explicit CTagReadAhead(const std::vector<std::string>& names);
+  // The files of names (with recursive the directories walked); names
+  // outlive the object.
+  CTagReadAhead(const std::vector<std::string>& names, bool recursive);
   ~CTagReadAhead();
   CTagReadAhead(const CTagReadAhead&) = delete;
   CTagReadAhead& operator=(const CTagReadAhead&) = delete;
 
-  // The read of item index; indexes are taken once each, in order from 0.
-  ShowRead Take(size_t index);
+  // The next file in order: its name for messages (a name given as given),
+  // and its read. False after the last file. What stopped the walk (out of
+  // memory) is thrown here, in its place.
+  bool Next(std::string* name, ShowRead* read);
+  // The number of files, when known before the walk (without recursive), or 0.
+  size_t KnownCount() const { return m_bRecursive ? 0 : m_names.size(); }
 
  private:
   static constexpr size_t kChunk = 32;         // files per hand-over
@@ -42,24 +46,35 @@ class CTagReadAhead {
 
   struct Chunk {
     std::atomic<size_t> readyFor{SIZE_MAX};  // the chunk number whose reads it holds
+    size_t nFiles = 0;
+    std::string names[kChunk];
     ShowRead reads[kChunk];
   };
 
   void Work();
-  ShowRead ReadItem(size_t index) const;
+  // Up to kChunk items of the walk, and the chunk number they make; false
+  // once the walk is over.
+  bool Claim(FileItem* items, size_t* count, size_t* chunk);
+  // The next item: of the walk with -r, else the next name as given.
+  bool NextItem(FileItem* item);
+  // The name and read of item, the index-th of the run.
+  void Read(const FileItem& item, size_t index, std::string* name, ShowRead* read) const;
+  void Notify(std::condition_variable* changed);
 
-  void Start();
-
-  const std::vector<FileItem>* m_pItems = nullptr;
-  const std::vector<std::string>* m_pNames = nullptr;
-  const size_t m_nFiles;
-  const size_t m_nChunks;
+  const std::vector<std::string>& m_names;
+  const bool m_bRecursive;
+  std::mutex m_walkMutex;  // guards m_walk, m_nNextName, m_nClaimed and m_failure
+  CFileWalk m_walk;
+  size_t m_nNextName = 0;
+  size_t m_nClaimed = 0;            // chunks handed to workers
+  std::exception_ptr m_failure;     // what stopped the walk
+  std::atomic<size_t> m_nFiles{SIZE_MAX};  // known at the walk's end
+  size_t m_nTaken = 0;                     // files the main thread took
   std::unique_ptr<Chunk[]> m_chunks;
-  std::atomic<size_t> m_nextChunk{0};   // the next chunk a worker claims
   std::atomic<size_t> m_takenChunks{0};  // chunks the main thread is done with
   std::atomic<bool> m_bStop{false};
   std::mutex m_mutex;
-  std::condition_variable m_readyChanged;  // a chunk became ready
+  std::condition_variable m_readyChanged;  // a chunk became ready, or the walk ended
   std::condition_variable m_spaceChanged;  // the window moved on
   std::atomic<int> m_nWaiting{0};          // threads waiting on either
   std::vector<std::thread> m_workers;
