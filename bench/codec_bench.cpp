@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     std::printf("Blocks: %zu from %s\n", bytes.size(), MEMID3V1_CORPUS_DIR);
   }
 
-  TagMemoryHost host;
+  CTagMemoryHost host;
   if (!host.IsReady()) {
     std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;

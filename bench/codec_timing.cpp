@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     std::printf("Blocks: %zu generated\n", bytes.size());
   }
 
-  TagMemoryHost host;
+  CTagMemoryHost host;
   if (!host.IsReady()) {
     std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;

@@ -67,7 +67,7 @@ BENCHMARK(RecentFileOneRead)->MinTime(0.5);
 
 void ParseGenreList(benchmark::State& state) {
   const std::string file = GenreList();
-  platform::posix::ProfileData data;
+  platform::posix::CProfileData data;
   for (auto _ : state) {
     data.Parse(reinterpret_cast<const unsigned char*>(file.data()), file.size());
     benchmark::DoNotOptimize(data.Sections().data());

@@ -35,7 +35,7 @@ std::string StoreText(int keys) {
 void ParseStore(benchmark::State& state) {
   const std::string text = StoreText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    platform::posix::RegistryStore store;
+    platform::posix::CRegistryStore store;
     if (!platform::posix::ParseRegistryStore(text, &store)) state.SkipWithError("not parsed");
     benchmark::DoNotOptimize(store);
   }

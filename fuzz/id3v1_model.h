@@ -265,7 +265,7 @@ class ModuleHost {
       std::abort();
     }
   }
-  TagMemoryHost m_host;
+  CTagMemoryHost m_host;
   GenreList m_genres;
 };
 

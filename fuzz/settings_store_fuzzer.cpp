@@ -37,7 +37,7 @@
 
 namespace {
 
-using platform::posix::RegistryStore;
+using platform::posix::CRegistryStore;
 using platform::posix::StoredKey;
 using platform::posix::StoredValue;
 
@@ -78,7 +78,7 @@ class ScratchStore {
   std::string m_path;
 };
 
-bool SameStore(RegistryStore& a, RegistryStore& b) {
+bool SameStore(CRegistryStore& a, CRegistryStore& b) {
   if (a.HasByteOrderMark() != b.HasByteOrderMark() || a.Keys().size() != b.Keys().size()) {
     return false;
   }
@@ -97,7 +97,7 @@ bool SameStore(RegistryStore& a, RegistryStore& b) {
 }
 
 // True when every key and value of before is in after, but for the setting.
-bool KeepsAllBut(RegistryStore& before, RegistryStore& after) {
+bool KeepsAllBut(CRegistryStore& before, CRegistryStore& after) {
   for (const StoredKey& key : before.Keys()) {
     StoredKey* kept = after.FindKey(key.path);
     if (kept == nullptr) return false;
@@ -111,7 +111,7 @@ bool KeepsAllBut(RegistryStore& before, RegistryStore& after) {
   return true;
 }
 
-const StoredValue* Setting(RegistryStore& store) {
+const StoredValue* Setting(CRegistryStore& store) {
   StoredKey* key = store.FindKey(kKeyPath);
   return key == nullptr ? nullptr : key->FindValue(kValueName);
 }
@@ -168,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
   const std::string file(fileBytes.begin(), fileBytes.end());
 
   store.Write(file);
-  RegistryStore before;
+  CRegistryStore before;
   const bool wellFormed = platform::posix::ParseRegistryStore(file, &before);
   if (wellFormed) {
-    RegistryStore again;
+    CRegistryStore again;
     FUZZ_CHECK(platform::posix::ParseRegistryStore(platform::posix::FormatRegistryStore(before), &again),
                "a formatted store parses");
     FUZZ_CHECK(SameStore(before, again), "a store reads back as it was formatted");
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     FUZZ_CHECK(afterRead == file, "reading the setting changes nothing");
   } else {
     FUZZ_CHECK(codePage == 0, "a missing or long setting gives code page 0");
-    RegistryStore after;
+    CRegistryStore after;
     FUZZ_CHECK(platform::posix::ParseRegistryStore(afterRead, &after), "the store stays well-formed");
     const StoredValue* created = Setting(after);
     FUZZ_CHECK(created != nullptr && created->type == platform::kRegDword &&

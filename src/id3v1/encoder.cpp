@@ -27,9 +27,9 @@ const TagAttribute* PresentAttribute(CTag& tag, TagAttributeId id) {
 
 // An attribute's text, terminated and aligned for the conversions: in a
 // buffer of its own when it is short, as most are, else in a string.
-class TextCopy {
+class CTextCopy {
  public:
-  explicit TextCopy(const TagAttribute& attribute) {
+  explicit CTextCopy(const TagAttribute& attribute) {
     const AttributeText text = TextOf(attribute);
     m_nUnits = text.nUnits;
     char16_t* to = m_units;
@@ -41,8 +41,8 @@ class TextCopy {
     to[m_nUnits] = 0;
     m_pText = to;
   }
-  TextCopy(const TextCopy&) = delete;
-  TextCopy& operator=(const TextCopy&) = delete;
+  CTextCopy(const CTextCopy&) = delete;
+  CTextCopy& operator=(const CTextCopy&) = delete;
 
   const char16_t* Text() const { return m_pText; }
   size_t Units() const { return m_nUnits; }
@@ -80,7 +80,7 @@ size_t WholeCharactersWithin(const char16_t* wide, size_t units, size_t limit) {
 // in room, and to all of room if they do not; a cut never falls inside a
 // character. Returns the count and, through textBytes, how many of the text's
 // bytes go into it (zero bytes fill the rest).
-size_t FieldCount(const FieldLayout& field, int32_t nLength, const TextCopy& wide,
+size_t FieldCount(const FieldLayout& field, int32_t nLength, const CTextCopy& wide,
                   const std::string& narrow, size_t room, size_t* textBytes) {
   const int64_t length = std::max<int64_t>(nLength, 0);
   const int64_t fromLength = field.rule == CountRule::kHalfLength ? length / 2 : length;
@@ -100,9 +100,9 @@ void WriteCounted(uint8_t* at, const std::string& narrow, size_t textBytes, size
   std::memset(at + textBytes, 0, count - textBytes);
 }
 
-class Encoder {
+class CEncoder {
  public:
-  Encoder(CTag& tag, uint8_t* buffer) : m_tag(tag), m_pBuffer(buffer) {
+  CEncoder(CTag& tag, uint8_t* buffer) : m_tag(tag), m_pBuffer(buffer) {
     // A track number the starting content already holds.
     m_bTrackInBlock = buffer[kTrackMarkerOffset] == 0 && buffer[kTrackOffset] != 0;
   }
@@ -123,7 +123,7 @@ class Encoder {
       at[0] = 0;
       return;
     }
-    const TextCopy wide(*attribute);
+    const CTextCopy wide(*attribute);
     if (field.id == ATTR_YEAR && wide_text::LeadingInteger(wide.Text(), wide.Units()) < 1) {
       at[0] = 0;
       return;
@@ -145,7 +145,7 @@ class Encoder {
       m_bTrackInBlock = false;
       return;
     }
-    const TextCopy wide(*attribute);
+    const CTextCopy wide(*attribute);
     m_pBuffer[kTrackOffset] =
         static_cast<uint8_t>(wide_text::LeadingInteger(wide.Text(), wide.Units()) & 0xFF);
     m_bTrackInBlock = true;
@@ -154,7 +154,7 @@ class Encoder {
   void EncodeGenre() {
     int32_t number = kDefaultGenre;
     if (const TagAttribute* attribute = PresentAttribute(m_tag, ATTR_GENRE)) {
-      const TextCopy name(*attribute);
+      const CTextCopy name(*attribute);
       GenreNameToNumber(name.Text(), &number);
     }
     m_pBuffer[kGenreOffset] = static_cast<uint8_t>(number & 0xFF);
@@ -186,7 +186,7 @@ CMemBlock* TagToMemory(const CMemBlock* templateBlock, CTag* tag, const FieldCod
     if (tag == nullptr) return block;
     buffer = new uint8_t[kBlockSize]();
     StartContent(templateBlock, buffer);
-    Encoder encoder(*tag, buffer);
+    CEncoder encoder(*tag, buffer);
     WalkFieldList(fields, Direction::kEncode,
                   [&](const FieldLayout& field) { encoder.Encode(field); });
     block->pData = buffer;

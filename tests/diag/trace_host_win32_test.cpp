@@ -29,7 +29,7 @@ TEST(TraceFromTheModule, FailedConversionSendsNothingToTheViewer) {
   ASSERT_NE(viewer.Handle(), nullptr);
   viewer.nAnswer = 1;
 
-  TagMemoryHost host;
+  CTagMemoryHost host;
   ASSERT_TRUE(host.IsReady()) << host.Error();
   ITagMemory* object = &host.Object();
 

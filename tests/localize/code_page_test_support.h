@@ -26,7 +26,7 @@ class CodePageStatics {
   unsigned int MultiToWide() const { return *m_pMultiToWide; }
 
  private:
-  LoadedModule m_module{"MemID3V1"};
+  CLoadedModule m_module{"MemID3V1"};
   const unsigned int* m_pWideToMulti =
       static_cast<const unsigned int*>(m_module.Symbol(export_names::kWideToMultiCodePage));
   const unsigned int* m_pMultiToWide =

@@ -29,7 +29,7 @@ using PFN_GetStringText = int(METHOD_CALL*)(DQVLocalizeDll*, unsigned int, U16St
                                             const U16String&);
 
 TEST(LocalizeExports, AllNamesAreExported) {
-  LoadedModule module("MemID3V1");
+  CLoadedModule module("MemID3V1");
   ASSERT_TRUE(module.IsLoaded()) << module.Error();
   for (const char* name :
        {export_names::kWideToMulti, export_names::kMultiToWide, export_names::kWideToMultiCodePage,
@@ -43,7 +43,7 @@ TEST(LocalizeExports, NothingElseOfTheClassOrItsNamespaceIsExported) {
   // Of the compiler's names, only the six above name the class or the
   // namespace of the localisation code: its private lookup and the shared
   // routines stay inside, whatever they are called.
-  LoadedModule module("MemID3V1");
+  CLoadedModule module("MemID3V1");
   ASSERT_TRUE(module.IsLoaded()) << module.Error();
   const std::vector<std::string> names = ExportedNames("MemID3V1");
   EXPECT_NE(std::find(names.begin(), names.end(), MEMID3V1_NEW_ITAG_MEMORY), names.end())
@@ -66,7 +66,7 @@ TEST(LocalizeExports, NothingElseOfTheClassOrItsNamespaceIsExported) {
 TEST(LocalizeExports, StaticsStartNotRead) {
   // Nothing in this program converts text, so neither method has read the
   // setting yet.
-  LoadedModule module("MemID3V1");
+  CLoadedModule module("MemID3V1");
   ASSERT_TRUE(module.IsLoaded()) << module.Error();
   const auto* wideToMulti = static_cast<const unsigned int*>(module.Symbol(export_names::kWideToMultiCodePage));
   const auto* multiToWide = static_cast<const unsigned int*>(module.Symbol(export_names::kMultiToWideCodePage));
@@ -78,7 +78,7 @@ TEST(LocalizeExports, StaticsStartNotRead) {
 }
 
 TEST(LocalizeExports, MethodsFoundByNameAreTheMethods) {
-  LoadedModule module("MemID3V1");
+  CLoadedModule module("MemID3V1");
   ASSERT_TRUE(module.IsLoaded()) << module.Error();
   StringModule strings("QVStrings");
   ASSERT_NE(strings.Handle(), nullptr);

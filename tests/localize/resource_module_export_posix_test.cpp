@@ -25,7 +25,7 @@ std::vector<char> ReadBytes(const std::filesystem::path& path) {
 }
 
 TEST(ResourceModuleExports, AreFoundByName) {
-  LoadedModule module("MemID3V1");
+  CLoadedModule module("MemID3V1");
   ASSERT_TRUE(module.IsLoaded()) << module.Error();
   const auto load = module.Function<PFN_LoadResourceModule>("LoadResourceModule");
   const auto release = module.Function<PFN_FreeResourceModule>("FreeResourceModule");

@@ -17,7 +17,7 @@ constexpr uint32_t kSystemCodePage = 1252;
 // needs (its conversion tables, built once, stay with it); so does this
 // program. The module, loaded later, refers to the same library.
 // Loaded before the first module, which then finds it loaded.
-const LoadedModule& g_qvbase = *new LoadedModule("QVBase");
+const CLoadedModule& g_qvbase = *new CLoadedModule("QVBase");
 
 // QVBase's exports by their C++ names, as the module and a host find them.
 class QVBaseSetting : public TagMemoryFixture {

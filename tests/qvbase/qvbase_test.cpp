@@ -104,7 +104,7 @@ TEST(QVBase, CodePageZeroIsTheLocales) {
 // The library exports the two functions by their C++ names, as the module
 // imports them.
 TEST(QVBase, LoadedAsASharedLibrary) {
-  LoadedModule library("QVBase");
+  CLoadedModule library("QVBase");
   ASSERT_TRUE(library.IsLoaded()) << library.Error();
   auto* toWide = library.Function<std::u16string (*)(const char*, uint32_t)>(
       "_Z16mfConvertMBCSToTB5cxx11PKcj");

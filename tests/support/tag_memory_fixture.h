@@ -20,7 +20,7 @@ class TagMemoryFixture : public ::testing::Test {
     m_pObject = &m_host.Object();
   }
 
-  TagMemoryHost m_host;
+  CTagMemoryHost m_host;
   PFN_NewITagMemory m_pNew = nullptr;
   PFN_DeleteITagMemory m_pDelete = nullptr;
   ITagMemory* m_pObject = nullptr;

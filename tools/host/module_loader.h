@@ -13,16 +13,16 @@ std::filesystem::path ProgramFolder();
 // Windows. baseName without prefix or suffix, for example "MemID3V1".
 std::string ModuleFileName(const std::string& baseName);
 
-class LoadedModule {
+class CLoadedModule {
  public:
   // Loads ModuleFileName(baseName) from the program's folder. Natively, a
   // program whose folder holds no such file (an installed tool under
   // libexec) loads it through the library search path instead: its own
   // RUNPATH, LD_LIBRARY_PATH, the system's folders.
-  explicit LoadedModule(const std::string& baseName);
-  ~LoadedModule();
-  LoadedModule(const LoadedModule&) = delete;
-  LoadedModule& operator=(const LoadedModule&) = delete;
+  explicit CLoadedModule(const std::string& baseName);
+  ~CLoadedModule();
+  CLoadedModule(const CLoadedModule&) = delete;
+  CLoadedModule& operator=(const CLoadedModule&) = delete;
 
   bool IsLoaded() const { return m_pHandle != nullptr; }
   // Why loading failed: the file that could not be loaded (the module or a

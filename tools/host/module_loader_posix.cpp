@@ -13,7 +13,7 @@ std::string ModuleFileName(const std::string& baseName) {
   return "lib" + baseName + ".so." MEMID3V1_SOVERSION;
 }
 
-LoadedModule::LoadedModule(const std::string& baseName) {
+CLoadedModule::CLoadedModule(const std::string& baseName) {
   const std::string name = ModuleFileName(baseName);
   const std::filesystem::path beside = ProgramFolder() / name;
   std::error_code ignored;
@@ -24,8 +24,8 @@ LoadedModule::LoadedModule(const std::string& baseName) {
   if (m_pHandle == nullptr) m_error = ::dlerror();
 }
 
-LoadedModule::~LoadedModule() {
+CLoadedModule::~CLoadedModule() {
   if (m_pHandle != nullptr) ::dlclose(m_pHandle);
 }
 
-void* LoadedModule::Symbol(const char* name) const { return ::dlsym(m_pHandle, name); }
+void* CLoadedModule::Symbol(const char* name) const { return ::dlsym(m_pHandle, name); }

@@ -79,7 +79,7 @@ std::filesystem::path ProgramFolder() {
 
 std::string ModuleFileName(const std::string& baseName) { return baseName + ".dll"; }
 
-LoadedModule::LoadedModule(const std::string& baseName) {
+CLoadedModule::CLoadedModule(const std::string& baseName) {
   // The folder of the program is searched first, as for the host.
   const std::string name = ModuleFileName(baseName);
   m_pHandle = ::LoadLibraryW(Wide(name).c_str());
@@ -97,10 +97,10 @@ LoadedModule::LoadedModule(const std::string& baseName) {
   if (!missing.empty()) m_error += "; " + name + " needs " + missing + ", not found";
 }
 
-LoadedModule::~LoadedModule() {
+CLoadedModule::~CLoadedModule() {
   if (m_pHandle != nullptr) ::FreeLibrary(static_cast<HMODULE>(m_pHandle));
 }
 
-void* LoadedModule::Symbol(const char* name) const {
+void* CLoadedModule::Symbol(const char* name) const {
   return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(m_pHandle), name));
 }

@@ -1,6 +1,6 @@
 #include "host/tag_memory_host.h"
 
-TagMemoryHost::TagMemoryHost() : m_module("MemID3V1") {
+CTagMemoryHost::CTagMemoryHost() : m_module("MemID3V1") {
   if (!m_module.IsLoaded()) {
     m_error = "cannot load the MemID3V1 module: " + m_module.Error();
     return;
@@ -15,6 +15,6 @@ TagMemoryHost::TagMemoryHost() : m_module("MemID3V1") {
   if (m_pObject == nullptr) m_error = "the MemID3V1 module made no tag-memory object";
 }
 
-TagMemoryHost::~TagMemoryHost() {
+CTagMemoryHost::~CTagMemoryHost() {
   if (m_pObject != nullptr) m_pDelete(m_pObject);
 }

@@ -8,14 +8,14 @@
 #include "MemID3V1/TagMemory.h"
 #include "host/module_loader.h"
 
-class TagMemoryHost {
+class CTagMemoryHost {
  public:
-  TagMemoryHost();
+  CTagMemoryHost();
   // The object goes back through DeleteITagMemory; the module stays loaded
   // until then.
-  ~TagMemoryHost();
-  TagMemoryHost(const TagMemoryHost&) = delete;
-  TagMemoryHost& operator=(const TagMemoryHost&) = delete;
+  ~CTagMemoryHost();
+  CTagMemoryHost(const CTagMemoryHost&) = delete;
+  CTagMemoryHost& operator=(const CTagMemoryHost&) = delete;
 
   // False with the reason in Error() (what is missing: the module, its
   // factory, or the object) when there is no object.
@@ -26,10 +26,10 @@ class TagMemoryHost {
   // The module's factory, for more objects than the one held here.
   PFN_NewITagMemory NewObject() const { return m_pNew; }
   PFN_DeleteITagMemory DeleteObject() const { return m_pDelete; }
-  const LoadedModule& Module() const { return m_module; }
+  const CLoadedModule& Module() const { return m_module; }
 
  private:
-  LoadedModule m_module;
+  CLoadedModule m_module;
   PFN_NewITagMemory m_pNew = nullptr;
   PFN_DeleteITagMemory m_pDelete = nullptr;
   ITagMemory* m_pObject = nullptr;

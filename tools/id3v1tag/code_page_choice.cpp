@@ -26,7 +26,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 
 CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option) {
   if (!IsTold()) return;
-  m_pQVBase = std::make_unique<LoadedModule>("QVBase");
+  m_pQVBase = std::make_unique<CLoadedModule>("QVBase");
   if (!m_pQVBase->IsLoaded()) return;
   m_pSet = m_pQVBase->Function<bool (*)(uint32_t)>("_Z17mfSetAnsiCodePagej");
   m_pGet = m_pQVBase->Function<uint32_t (*)()>("_Z17mfGetAnsiCodePagev");

@@ -51,7 +51,7 @@ class CCodePageChoice {
   uint32_t Set(uint32_t codePage);
 
   CodePageOption m_option;
-  std::unique_ptr<LoadedModule> m_pQVBase;
+  std::unique_ptr<CLoadedModule> m_pQVBase;
   bool (*m_pSet)(uint32_t) = nullptr;
   uint32_t (*m_pGet)() = nullptr;
   // auto-dir: the tags of each folder, then the page detected for it.

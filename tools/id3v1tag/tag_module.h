@@ -53,7 +53,7 @@ class CTagModule {
                                  const std::vector<FieldValue>& values, std::string* error) const;
 
  private:
-  TagMemoryHost m_host;
+  CTagMemoryHost m_host;
   // The block and the field list handed to the module, reused by DecodeInto.
   mutable std::unique_ptr<CMemBlock> m_pBlock;
   mutable std::vector<FieldCode> m_list;

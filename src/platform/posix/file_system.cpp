@@ -16,7 +16,7 @@ namespace {
 // The executable's path, read once. The platform fixes a module's path when
 // the module is loaded and never updates it, so the first successful read is
 // the platform's answer from then on; a failed read is tried again next time.
-class ExecutablePath {
+class CExecutablePath {
  public:
   // The path, or null while no read has succeeded; *length its units.
   const char16_t* Get(size_t* length) {
@@ -50,8 +50,8 @@ class ExecutablePath {
 };
 
 // Static storage: nothing to free at unload, nothing torn down at exit.
-ExecutablePath& Executable() {
-  static ExecutablePath path;
+CExecutablePath& Executable() {
+  static CExecutablePath path;
   return path;
 }
 

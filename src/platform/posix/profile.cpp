@@ -9,7 +9,7 @@
 
 namespace platform {
 
-using posix::ProfileData;
+using posix::CProfileData;
 using posix::ProfileKey;
 using posix::ProfileSection;
 
@@ -50,7 +50,7 @@ std::u16string_view TrimmedDefault(const char16_t* defaultValue) {
 // The names of all named sections in file order (repeats included), each
 // terminated, then one more terminator. Cut: the last name is cut, followed by
 // two terminators, and the result is size - 2.
-uint32_t SectionNames(const ProfileData* data, char16_t* buffer, uint32_t size) {
+uint32_t SectionNames(const CProfileData* data, char16_t* buffer, uint32_t size) {
   if (size == 1) {
     buffer[0] = 0;
     return 0;
@@ -82,7 +82,7 @@ uint32_t SectionNames(const ProfileData* data, char16_t* buffer, uint32_t size) 
 // The names of the keys that have a value in the first section of exactly
 // that name (not trimmed), in file order, each terminated, then one more
 // terminator; names starting with ';' are left out. Cut as SectionNames.
-uint32_t KeyNames(const ProfileData* data, const char16_t* sectionName, char16_t* buffer,
+uint32_t KeyNames(const CProfileData* data, const char16_t* sectionName, char16_t* buffer,
                   uint32_t size) {
   const ProfileSection* section =
       data != nullptr ? data->FindSection(std::u16string_view(sectionName)) : nullptr;
@@ -157,7 +157,7 @@ uint32_t GetPrivateProfileStringW(const char16_t* section, const char16_t* key,
                                   uint32_t size, const char16_t* fileName) {
   if (buffer == nullptr || size == 0) return 0;
   if (defaultValue == nullptr) defaultValue = u"";
-  return posix::SharedProfileCache().With(fileName, [&](const ProfileData* data) -> uint32_t {
+  return posix::SharedProfileCache().With(fileName, [&](const CProfileData* data) -> uint32_t {
     if (section == nullptr) return SectionNames(data, buffer, size);
     if (key == nullptr) {
       // All key names of the section, or the default when it lists none.

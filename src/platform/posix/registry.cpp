@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-using posix::RegistryStore;
+using posix::CRegistryStore;
 using posix::StoredKey;
 using posix::StoredValue;
 
@@ -33,7 +33,7 @@ struct OpenKey {
   uint32_t access;
 };
 
-posix::HandleSet<OpenKey> g_handles;
+posix::CHandleSet<OpenKey> g_handles;
 
 uint32_t EffectiveAccess(uint32_t access) {
   if (access & (kMaximumAllowed | kGenericAll)) return kKeyAllAccess;
@@ -85,7 +85,7 @@ int32_t JoinPath(const std::u16string& base, const char16_t* subKey, std::u16str
   return kErrorSuccess;
 }
 
-bool KeyExists(RegistryStore& store, const std::u16string& path) {
+bool KeyExists(CRegistryStore& store, const std::u16string& path) {
   return posix::SameRegistryName(path, kLocalMachineName) || store.FindKey(path) != nullptr;
 }
 
@@ -105,7 +105,7 @@ int32_t RegOpenKeyExW(KeyHandle key, const char16_t* subKey, uint32_t /*options*
   std::u16string path;
   const int32_t joined = JoinPath(base, subKey, &path);
   if (joined != kErrorSuccess) return joined;
-  RegistryStore store;
+  CRegistryStore store;
   const int32_t read = posix::ReadRegistryStore(&store);
   if (read != kErrorSuccess) return read;
   if (!KeyExists(store, path)) return kErrorFileNotFound;
@@ -124,14 +124,14 @@ int32_t RegCreateKeyW(KeyHandle key, const char16_t* subKey, KeyHandle* result) 
   if (joined != kErrorSuccess) return joined;
   // No subkey: a new handle to the key itself.
   if (components.empty()) {
-    RegistryStore store;
+    CRegistryStore store;
     const int32_t read = posix::ReadRegistryStore(&store);
     if (read != kErrorSuccess) return read;
     if (!KeyExists(store, path)) return kErrorKeyDeleted;
     *result = NewHandle(path, kKeyAllAccess);
     return kErrorSuccess;
   }
-  const int32_t updated = posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
+  const int32_t updated = posix::UpdateRegistryStore([&](CRegistryStore& store, bool* changed) {
     if (!KeyExists(store, base)) return kErrorKeyDeleted;
     // Each new key is named under its parent's own spelling, as a key's full
     // name is its parent's name and its own.
@@ -164,7 +164,7 @@ int32_t RegQueryValueExW(KeyHandle key, const char16_t* valueName, uint32_t* res
   uint32_t access = 0;
   if (!Resolve(key, &path, &access)) return kErrorInvalidHandle;
   if ((access & kKeyQueryValue) == 0) return kErrorAccessDenied;
-  RegistryStore store;
+  CRegistryStore store;
   const int32_t read = posix::ReadRegistryStore(&store);
   if (read != kErrorSuccess) return read;
   StoredKey* stored = store.FindKey(path);
@@ -209,7 +209,7 @@ int32_t RegSetValueExW(KeyHandle key, const char16_t* valueName, uint32_t /*rese
   }
   // The bytes are stored as given; unlike the platform, a text's count is
   // never stretched to take in a terminator beyond the caller's count.
-  return posix::UpdateRegistryStore([&](RegistryStore& store, bool* changed) {
+  return posix::UpdateRegistryStore([&](CRegistryStore& store, bool* changed) {
     StoredKey* stored = store.FindKey(path);
     if (stored == nullptr) {
       if (!posix::SameRegistryName(path, kLocalMachineName)) return kErrorKeyDeleted;

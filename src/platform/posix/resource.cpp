@@ -34,7 +34,7 @@ struct ResourceModule {
   std::vector<ResourceEntry> entries;
 };
 
-posix::HandleSet<ResourceModule> g_modules;
+posix::CHandleSet<ResourceModule> g_modules;
 
 bool IsKnown(ModuleHandle module) { return g_modules.Contains(module); }
 
@@ -131,7 +131,7 @@ const ResourceEntry* EntryOf(ModuleHandle module, ResourceHandle resource) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  const posix::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const posix::CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) return false;
   struct stat st;
   if (::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||

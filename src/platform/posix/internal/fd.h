@@ -10,14 +10,14 @@
 namespace platform::posix {
 
 // Owns a descriptor (or -1) and closes it when it goes.
-class FileDescriptor {
+class CFileDescriptor {
  public:
-  explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-  ~FileDescriptor() {
+  explicit CFileDescriptor(int fd = -1) : m_fd(fd) {}
+  ~CFileDescriptor() {
     if (m_fd >= 0) ::close(m_fd);
   }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  CFileDescriptor(const CFileDescriptor&) = delete;
+  CFileDescriptor& operator=(const CFileDescriptor&) = delete;
   int Get() const { return m_fd; }
 
  private:

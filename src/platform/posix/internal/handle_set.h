@@ -8,7 +8,7 @@
 namespace platform::posix {
 
 template <typename T>
-class HandleSet {
+class CHandleSet {
  public:
   void Add(T* handle) {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -55,9 +55,9 @@ void CloseIfOpen(int& fd) {
 
 }  // namespace
 
-ChangeWatch::~ChangeWatch() { Stop(); }
+CChangeWatch::~CChangeWatch() { Stop(); }
 
-bool ChangeWatch::Start() {
+bool CChangeWatch::Start() {
   if (m_nEpoll >= 0) return true;
   if (m_bFailed) return false;
   m_nInotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -82,18 +82,18 @@ bool ChangeWatch::Start() {
   return ok;
 }
 
-void ChangeWatch::Stop() {
+void CChangeWatch::Stop() {
   CloseIfOpen(m_nEpoll);
   CloseIfOpen(m_nInotify);
   CloseIfOpen(m_nMounts);
 }
 
-void ChangeWatch::Abandon() {
+void CChangeWatch::Abandon() {
   Stop();
   m_bFailed = false;
 }
 
-bool ChangeWatch::Watch(const std::string& path, std::vector<WatchStep>& steps) {
+bool CChangeWatch::Watch(const std::string& path, std::vector<WatchStep>& steps) {
   steps.clear();
   if (path.empty() || path[0] != '/' || path.back() == '/' || !Start()) return false;
   // The components; "." and ".." are not followed here, nor is anything that
@@ -145,11 +145,11 @@ bool ChangeWatch::Watch(const std::string& path, std::vector<WatchStep>& steps) 
   return false;  // "/" alone
 }
 
-void ChangeWatch::Remove(int nWatch) {
+void CChangeWatch::Remove(int nWatch) {
   if (m_nInotify >= 0 && nWatch >= 0) ::inotify_rm_watch(m_nInotify, nWatch);
 }
 
-ChangeWatch::Look ChangeWatch::LookForChanges(EventFn onEvent, void* context) {
+CChangeWatch::Look CChangeWatch::LookForChanges(EventFn onEvent, void* context) {
   if (m_nEpoll < 0) return Look::kOff;
   epoll_event ready[2];
   const int n = ::epoll_wait(m_nEpoll, ready, 2, 0);
@@ -172,7 +172,7 @@ ChangeWatch::Look ChangeWatch::LookForChanges(EventFn onEvent, void* context) {
   return result;
 }
 
-void ChangeWatch::Drain(EventFn onEvent, void* context, Look& result) {
+void CChangeWatch::Drain(EventFn onEvent, void* context, Look& result) {
   for (;;) {
     const ssize_t n = RetryOnInterrupt([&] { return ::read(m_nInotify, m_events, sizeof m_events); });
     if (n < 0 && errno == EAGAIN) return;

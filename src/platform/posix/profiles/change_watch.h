@@ -35,7 +35,7 @@ struct WatchStep {
   std::string name;
 };
 
-class ChangeWatch {
+class CChangeWatch {
  public:
   enum class Look {
     kQuiet,    // nothing happened since the last look
@@ -47,10 +47,10 @@ class ChangeWatch {
   // watched inode itself).
   using EventFn = void (*)(void* context, int nWatch, std::string_view name);
 
-  ChangeWatch() = default;
-  ~ChangeWatch();
-  ChangeWatch(const ChangeWatch&) = delete;
-  ChangeWatch& operator=(const ChangeWatch&) = delete;
+  CChangeWatch() = default;
+  ~CChangeWatch();
+  CChangeWatch(const CChangeWatch&) = delete;
+  CChangeWatch& operator=(const CChangeWatch&) = delete;
 
   // Replaces steps with the watches of path. False when the path cannot be
   // watched (see above); steps then holds the watches made so far, which the

@@ -48,22 +48,22 @@ bool SameStamp(const FileStamp& a, const FileStamp& b) {
          SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
-ProfileCache::ProfileCache(int64_t settleNanoseconds, size_t capacity, bool watchFiles)
+CProfileCache::CProfileCache(int64_t settleNanoseconds, size_t capacity, bool watchFiles)
     : m_settleNanoseconds(settleNanoseconds),
       m_capacity(capacity < 1 ? 1 : capacity),
       m_bWatchFiles(watchFiles) {
   m_entries.reserve(m_capacity);
 }
 
-ProfileCache::~ProfileCache() = default;
+CProfileCache::~CProfileCache() = default;
 
-uint64_t ProfileCache::Mark(const char16_t* fileName) {
+uint64_t CProfileCache::Mark(const char16_t* fileName) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const Entry* entry = Current(fileName);
   return entry != nullptr ? entry->generation : kNoFileMark;
 }
 
-ProfileCache::Entry* ProfileCache::Current(const char16_t* fileName) {
+CProfileCache::Entry* CProfileCache::Current(const char16_t* fileName) {
   if (fileName == nullptr) return nullptr;
   // The name's length and whether it has a '/', in one pass.
   size_t length = 0;
@@ -78,7 +78,7 @@ ProfileCache::Entry* ProfileCache::Current(const char16_t* fileName) {
   return &entry;
 }
 
-ProfileCache::Entry& ProfileCache::EntryFor(std::u16string_view name) {
+CProfileCache::Entry& CProfileCache::EntryFor(std::u16string_view name) {
   for (Entry& entry : m_entries) {
     if (entry.name.size() == name.size() &&
         std::memcmp(entry.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0) {
@@ -105,26 +105,26 @@ ProfileCache::Entry& ProfileCache::EntryFor(std::u16string_view name) {
   return *slot;
 }
 
-void ProfileCache::LookForChanges() {
-  switch (m_watch.LookForChanges(&ProfileCache::OnEvent, this)) {
-    case ChangeWatch::Look::kQuiet:
-    case ChangeWatch::Look::kSome:
+void CProfileCache::LookForChanges() {
+  switch (m_watch.LookForChanges(&CProfileCache::OnEvent, this)) {
+    case CChangeWatch::Look::kQuiet:
+    case CChangeWatch::Look::kSome:
       break;
-    case ChangeWatch::Look::kAll:
+    case CChangeWatch::Look::kAll:
       for (Entry& entry : m_entries) {
         entry.suspect = entry.suspect || entry.watched;
         entry.watched = false;
       }
       break;
-    case ChangeWatch::Look::kOff:
+    case CChangeWatch::Look::kOff:
       // Not watching (or no longer): every entry is checked by stat.
       for (Entry& entry : m_entries) entry.watched = false;
       break;
   }
 }
 
-void ProfileCache::OnEvent(void* context, int nWatch, std::string_view name) {
-  auto* cache = static_cast<ProfileCache*>(context);
+void CProfileCache::OnEvent(void* context, int nWatch, std::string_view name) {
+  auto* cache = static_cast<CProfileCache*>(context);
   for (Entry& entry : cache->m_entries) {
     for (const WatchStep& step : entry.watches) {
       if (step.nWatch == nWatch && (name.empty() || step.name == name)) {
@@ -136,7 +136,7 @@ void ProfileCache::OnEvent(void* context, int nWatch, std::string_view name) {
   }
 }
 
-bool ProfileCache::WatchInUse(int nWatch) const {
+bool CProfileCache::WatchInUse(int nWatch) const {
   for (const Entry& entry : m_entries) {
     for (const WatchStep& step : entry.watches) {
       if (step.nWatch == nWatch) return true;
@@ -145,7 +145,7 @@ bool ProfileCache::WatchInUse(int nWatch) const {
   return false;
 }
 
-void ProfileCache::ReleaseWatches(std::vector<WatchStep>& watches) {
+void CProfileCache::ReleaseWatches(std::vector<WatchStep>& watches) {
   // Watches of the same inode share one descriptor: only the last user ends it.
   for (const WatchStep& step : watches) {
     if (!WatchInUse(step.nWatch)) m_watch.Remove(step.nWatch);
@@ -153,7 +153,7 @@ void ProfileCache::ReleaseWatches(std::vector<WatchStep>& watches) {
   watches.clear();
 }
 
-void ProfileCache::SetWatches(Entry& entry) {
+void CProfileCache::SetWatches(Entry& entry) {
   // The new watches are made before the old ones end, so that a directory
   // that stays on the way keeps its watch (and its queued events).
   std::vector<WatchStep> old;
@@ -168,7 +168,7 @@ void ProfileCache::SetWatches(Entry& entry) {
   }
 }
 
-void ProfileCache::Refresh(Entry& entry) {
+void CProfileCache::Refresh(Entry& entry) {
   const bool suspect = entry.suspect;
   entry.suspect = false;
   // Watches first: a change after this point raises an event, whatever the
@@ -183,12 +183,12 @@ void ProfileCache::Refresh(Entry& entry) {
   Load(entry);
 }
 
-void ProfileCache::Load(Entry& entry) {
+void CProfileCache::Load(Entry& entry) {
   const int64_t startedAt = RealTimeNow();
   bool ok;
   struct stat after;
   {
-    const FileDescriptor file(::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const CFileDescriptor file(::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat before;
     const size_t hint =
         file.Get() >= 0 && ::fstat(file.Get(), &before) == 0 ? static_cast<size_t>(before.st_size) : 0;
@@ -216,7 +216,7 @@ void ProfileCache::Load(Entry& entry) {
   entry.settled = startedAt - lastChange > m_settleNanoseconds;
 }
 
-void ProfileCache::Forget(Entry& entry) {
+void CProfileCache::Forget(Entry& entry) {
   if (entry.present) {
     entry.generation = ++m_generation;
     entry.watchFailed = false;
@@ -227,11 +227,11 @@ void ProfileCache::Forget(Entry& entry) {
   entry.data.Parse(nullptr, 0);
 }
 
-void ProfileCache::BeforeFork() { m_mutex.lock(); }
+void CProfileCache::BeforeFork() { m_mutex.lock(); }
 
-void ProfileCache::AfterForkInParent() { m_mutex.unlock(); }
+void CProfileCache::AfterForkInParent() { m_mutex.unlock(); }
 
-void ProfileCache::AfterForkInChild() {
+void CProfileCache::AfterForkInChild() {
   // The watch descriptors belong to the parent's inotify instance too.
   m_watch.Abandon();
   for (Entry& entry : m_entries) {
@@ -245,16 +245,16 @@ namespace {
 
 // The shared cache while it lives. The library's fork handlers go when the
 // library is unloaded; at exit they stay, and find no cache.
-std::atomic<ProfileCache*> g_pSharedCache{nullptr};
+std::atomic<CProfileCache*> g_pSharedCache{nullptr};
 
 void SharedBeforeFork() {
-  if (ProfileCache* cache = g_pSharedCache.load()) cache->BeforeFork();
+  if (CProfileCache* cache = g_pSharedCache.load()) cache->BeforeFork();
 }
 void SharedAfterForkInParent() {
-  if (ProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInParent();
+  if (CProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInParent();
 }
 void SharedAfterForkInChild() {
-  if (ProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInChild();
+  if (CProfileCache* cache = g_pSharedCache.load()) cache->AfterForkInChild();
 }
 
 // The shared cache, destroyed with its parses and descriptors when the library
@@ -265,12 +265,12 @@ struct SharedCache {
     ::pthread_atfork(SharedBeforeFork, SharedAfterForkInParent, SharedAfterForkInChild);
   }
   ~SharedCache() { g_pSharedCache = nullptr; }
-  ProfileCache cache;
+  CProfileCache cache;
 };
 
 }  // namespace
 
-ProfileCache& SharedProfileCache() {
+CProfileCache& SharedProfileCache() {
   static SharedCache shared;
   return shared.cache;
 }

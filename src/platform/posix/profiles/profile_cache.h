@@ -51,7 +51,7 @@ bool SameStamp(const FileStamp& a, const FileStamp& b);
 // Either way a call on an unchanged file allocates nothing, and each content
 // a file name shows gets a mark of its own (Mark), so that callers can keep
 // what they derived from it.
-class ProfileCache {
+class CProfileCache {
  public:
   // Longer than the coarsest file time granularity in use (two seconds on FAT).
   static constexpr int64_t kSettleNanoseconds = 2'100'000'000;
@@ -59,11 +59,11 @@ class ProfileCache {
   // The mark of "no file to read" for names that never name one.
   static constexpr uint64_t kNoFileMark = 1;
 
-  explicit ProfileCache(int64_t settleNanoseconds = kSettleNanoseconds,
+  explicit CProfileCache(int64_t settleNanoseconds = kSettleNanoseconds,
                         size_t capacity = kCapacity, bool watchFiles = true);
-  ~ProfileCache();
-  ProfileCache(const ProfileCache&) = delete;
-  ProfileCache& operator=(const ProfileCache&) = delete;
+  ~CProfileCache();
+  CProfileCache(const CProfileCache&) = delete;
+  CProfileCache& operator=(const CProfileCache&) = delete;
 
   // Runs use(data) under the cache's lock with the file's current content.
   // data is null when there is no file to read: a null name, a bare name
@@ -100,7 +100,7 @@ class ProfileCache {
     std::vector<unsigned char> bytes;    // the bytes that data was parsed from
     std::vector<unsigned char> scratch;  // a fresh read, compared with bytes
     std::vector<WatchStep> watches;
-    ProfileData data;
+    CProfileData data;
     uint64_t lastUse = 0;
   };
 
@@ -120,7 +120,7 @@ class ProfileCache {
   bool m_bWatchFiles;
   mutable std::mutex m_mutex;
   std::vector<Entry> m_entries;
-  ChangeWatch m_watch;
+  CChangeWatch m_watch;
   uint64_t m_useClock = 0;
   uint64_t m_generation = kNoFileMark;
 };
@@ -128,6 +128,6 @@ class ProfileCache {
 // The cache behind the platform's profile functions; made on first use and
 // never destroyed, so that no call can meet it half torn down at exit. Its
 // watching ends when the library is unloaded.
-ProfileCache& SharedProfileCache();
+CProfileCache& SharedProfileCache();
 
 }  // namespace platform::posix

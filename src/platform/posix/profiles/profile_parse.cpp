@@ -43,13 +43,13 @@ const Item* FindByName(const std::vector<Item>& items, const std::vector<size_t>
 
 // Text is read as the platform's functions read it: a name or value ends at
 // a zero unit, should the file hold one.
-ProfileSpan ProfileData::Span(size_t begin, size_t end) const {
+ProfileSpan CProfileData::Span(size_t begin, size_t end) const {
   size_t stop = begin;
   while (stop < end && m_text[stop] != 0) ++stop;
   return ProfileSpan{begin, stop - begin};
 }
 
-void ProfileData::Parse(const unsigned char* bytes, size_t size) {
+void CProfileData::Parse(const unsigned char* bytes, size_t size) {
   m_text.clear();
   m_sections.clear();
   m_sectionsByName.clear();
@@ -118,7 +118,7 @@ void ProfileData::Parse(const unsigned char* bytes, size_t size) {
   IndexNames();
 }
 
-void ProfileData::IndexNames() {
+void CProfileData::IndexNames() {
   for (ProfileSection& section : m_sections) {
     section.keysByName = FirstOfEachName(
         section.keys, [&](const ProfileKey& key) { return Text(key.name); });
@@ -127,12 +127,12 @@ void ProfileData::IndexNames() {
       m_sections, [&](const ProfileSection& section) { return Text(section.name); });
 }
 
-const ProfileSection* ProfileData::FindSection(std::u16string_view name) const {
+const ProfileSection* CProfileData::FindSection(std::u16string_view name) const {
   return FindByName(m_sections, m_sectionsByName, name,
                     [&](const ProfileSection& section) { return Text(section.name); });
 }
 
-const ProfileKey* ProfileData::FindKey(const ProfileSection& section,
+const ProfileKey* CProfileData::FindKey(const ProfileSection& section,
                                        std::u16string_view name) const {
   return FindByName(section.keys, section.keysByName, name,
                     [&](const ProfileKey& key) { return Text(key.name); });

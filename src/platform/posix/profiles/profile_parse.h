@@ -28,7 +28,7 @@ struct ProfileSection {
   std::vector<size_t> keysByName;     // first key of each name, by folded name
 };
 
-class ProfileData {
+class CProfileData {
  public:
   // Replaces the content with the parse of a file's bytes. An empty file has
   // no sections; otherwise the first section is the unnamed one that holds

@@ -67,9 +67,9 @@ int32_t FollowLinks(const std::string& name, std::string* path) {
   return kErrorRegistryIoFailed;  // a loop of links
 }
 
-int32_t ReadStoreAt(const std::string& path, RegistryStore* store) {
+int32_t ReadStoreAt(const std::string& path, CRegistryStore* store) {
   store->Clear();
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return kErrorSuccess;  // no store yet: empty
     return ErrorFromErrno(errno);
@@ -99,11 +99,11 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-int32_t WriteStoreAt(const std::string& path, const RegistryStore& store) {
+int32_t WriteStoreAt(const std::string& path, const CRegistryStore& store) {
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return ErrorFromErrno(errno);
-  FileDescriptor file(fd);
+  CFileDescriptor file(fd);
   // Keep the permissions of the store that is replaced.
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -119,7 +119,7 @@ int32_t WriteStoreAt(const std::string& path, const RegistryStore& store) {
     return ErrorFromErrno(error);
   }
   // The rename itself reaches the disk with the folder.
-  FileDescriptor folder(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  CFileDescriptor folder(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) ::fsync(folder.Get());
   return kErrorSuccess;
 }
@@ -136,7 +136,7 @@ std::string RegistryStorePath() {
   return {};
 }
 
-int32_t ReadRegistryStore(RegistryStore* store) {
+int32_t ReadRegistryStore(CRegistryStore* store) {
   const std::string path = RegistryStorePath();
   if (path.empty()) {
     store->Clear();
@@ -145,7 +145,7 @@ int32_t ReadRegistryStore(RegistryStore* store) {
   return ReadStoreAt(path, store);
 }
 
-int32_t UpdateRegistryStore(const std::function<int32_t(RegistryStore&, bool* changed)>& change) {
+int32_t UpdateRegistryStore(const std::function<int32_t(CRegistryStore&, bool* changed)>& change) {
   const std::string name = RegistryStorePath();
   if (name.empty()) return kErrorRegistryIoFailed;
   std::string path;
@@ -154,13 +154,13 @@ int32_t UpdateRegistryStore(const std::function<int32_t(RegistryStore&, bool* ch
   const int32_t folder = MakeFolders(ParentFolder(path));
   if (folder != kErrorSuccess) return folder;
 
-  FileDescriptor lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  CFileDescriptor lock(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock.Get() < 0) return ErrorFromErrno(errno);
   if (RetryOnInterrupt([&] { return ::flock(lock.Get(), LOCK_EX); }) != 0) {
     return ErrorFromErrno(errno);
   }
   // The lock goes with the descriptor when it is closed.
-  RegistryStore store;
+  CRegistryStore store;
   const int32_t read = ReadStoreAt(path, &store);
   if (read != kErrorSuccess) return read;
   bool changed = false;

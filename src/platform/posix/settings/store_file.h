@@ -28,11 +28,11 @@ std::string RegistryStorePath();
 
 // Registry error codes: success (also for a missing file), kErrorBadDb for a
 // damaged store, kErrorAccessDenied, kErrorRegistryIoFailed.
-int32_t ReadRegistryStore(RegistryStore* store);
+int32_t ReadRegistryStore(CRegistryStore* store);
 
 // Reads the store under the lock, lets change edit it, and writes it back
 // when change returned success and set *changed. Returns change's result or
 // the error of reading or writing.
-int32_t UpdateRegistryStore(const std::function<int32_t(RegistryStore&, bool* changed)>& change);
+int32_t UpdateRegistryStore(const std::function<int32_t(CRegistryStore&, bool* changed)>& change);
 
 }  // namespace platform::posix

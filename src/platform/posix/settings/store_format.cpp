@@ -44,7 +44,7 @@ std::u16string FoldedRegistryName(std::u16string_view name) {
 // found through an index by id (the key's position in four units, then the
 // folded name), so that reading takes time in proportion to the text also
 // when one key holds many values.
-class ValueIndex {
+class CValueIndex {
  public:
   void Set(StoredKey& key, size_t keyPosition, StoredValue value) {
     if (key.values.size() < kFewValues) {
@@ -276,41 +276,41 @@ void StoredKey::SetValue(StoredValue value) {
   }
 }
 
-StoredKey* RegistryStore::FindKey(const std::u16string& path) {
+StoredKey* CRegistryStore::FindKey(const std::u16string& path) {
   const auto it = m_keyIndex.find(FoldedRegistryName(path));
   return it == m_keyIndex.end() ? nullptr : &m_keys[it->second];
 }
 
-StoredKey& RegistryStore::AddKey(const std::u16string& path, bool* added) {
+StoredKey& CRegistryStore::AddKey(const std::u16string& path, bool* added) {
   const auto [it, inserted] = m_keyIndex.try_emplace(FoldedRegistryName(path), m_keys.size());
   *added = inserted;
   if (inserted) m_keys.push_back(StoredKey{path, {}});
   return m_keys[it->second];
 }
 
-void RegistryStore::Reserve(size_t keys) {
+void CRegistryStore::Reserve(size_t keys) {
   m_keys.reserve(keys);
   m_keyIndex.reserve(keys);
 }
 
-void RegistryStore::Clear() {
+void CRegistryStore::Clear() {
   m_keys.clear();
   m_keyIndex.clear();
   m_bByteOrderMark = false;
 }
 
-bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
+bool ParseRegistryStore(std::string_view text, CRegistryStore* store) {
   store->Clear();
   if (text.empty()) return true;
   if (text.size() > kMaxStoreFileBytes) return false;
-  RegistryStore parsed;
+  CRegistryStore parsed;
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     parsed.SetByteOrderMark(true);
     text.remove_prefix(kByteOrderMark.size());
   }
   // Room for a key on every line, so that the index of keys is not rehashed.
   parsed.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  ValueIndex values;
+  CValueIndex values;
   StoredKey* current = nullptr;
   bool first = true;
   size_t start = 0;
@@ -346,7 +346,7 @@ bool ParseRegistryStore(std::string_view text, RegistryStore* store) {
   return true;
 }
 
-std::string FormatRegistryStore(const RegistryStore& store) {
+std::string FormatRegistryStore(const CRegistryStore& store) {
   std::string out(store.HasByteOrderMark() ? kByteOrderMark : std::string_view());
   out += kSignature;
   out += '\n';

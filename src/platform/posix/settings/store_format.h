@@ -54,7 +54,7 @@ struct StoredKey {
 // The keys in the order they were listed or added, with an index by their
 // case-folded paths, so that finding and adding a key take constant time and
 // reading a store takes time in proportion to its size.
-class RegistryStore {
+class CRegistryStore {
  public:
   const std::vector<StoredKey>& Keys() const { return m_keys; }
   StoredKey* FindKey(const std::u16string& path);
@@ -88,7 +88,7 @@ bool SameRegistryName(std::u16string_view a, std::u16string_view b);
 // Reads the text form, in time linear in its length; false (and store left
 // empty) when the text is not a well-formed store within the limits above.
 // Empty text is an empty store.
-bool ParseRegistryStore(std::string_view text, RegistryStore* store);
-std::string FormatRegistryStore(const RegistryStore& store);
+bool ParseRegistryStore(std::string_view text, CRegistryStore* store);
+std::string FormatRegistryStore(const CRegistryStore& store);
 
 }  // namespace platform::posix

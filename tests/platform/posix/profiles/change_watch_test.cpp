@@ -30,20 +30,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::posix::ProfileCache;
-using platform::posix::ProfileData;
+using platform::posix::CProfileCache;
+using platform::posix::CProfileData;
 
 // The value of key k in section S, or "gone" when there is none.
-std::u16string Value(ProfileCache& cache, const fs::path& path) {
+std::u16string Value(CProfileCache& cache, const fs::path& path) {
   const std::u16string name = path.u16string();
-  return cache.With(name.c_str(), [](const ProfileData* data) -> std::u16string {
+  return cache.With(name.c_str(), [](const CProfileData* data) -> std::u16string {
     const auto* section = data != nullptr ? data->FindSection(u"S") : nullptr;
     const auto* key = section != nullptr ? data->FindKey(*section, u"k") : nullptr;
     return key != nullptr ? std::u16string(data->Text(key->value)) : u"gone";
   });
 }
 
-uint64_t MarkOf(ProfileCache& cache, const fs::path& path) {
+uint64_t MarkOf(CProfileCache& cache, const fs::path& path) {
   return cache.Mark(path.u16string().c_str());
 }
 
@@ -97,7 +97,7 @@ class ProfileWatchTest : public ::testing::Test {
 
 TEST_F(ProfileWatchTest, UnchangedFileIsNotReadAgainAndAllocatesNothing) {
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache(kRecentForever);
+  CProfileCache cache(kRecentForever);
   FileOpens opens(path);
   ASSERT_EQ(u"aaaa", Value(cache, path));
   EXPECT_EQ(1u, opens.Take());
@@ -105,7 +105,7 @@ TEST_F(ProfileWatchTest, UnchangedFileIsNotReadAgainAndAllocatesNothing) {
   const uint64_t allocations = AllocationCount();
   bool allFound = true;
   for (int i = 0; i < 100; ++i) {
-    allFound = allFound && cache.With(name.c_str(), [](const ProfileData* data) {
+    allFound = allFound && cache.With(name.c_str(), [](const CProfileData* data) {
                  return data != nullptr && data->FindSection(u"S") != nullptr;
                });
   }
@@ -191,7 +191,7 @@ TEST_F(ProfileWatchTest, EveryChangeIsSeenAtTheNextLookup) {
     fs::create_directories(row.start == kNoFolder ? dir : dir / "sub");
     const fs::path path = dir / "sub" / "a.ini";
     if (row.start == kFile) WriteBytes(path, File("aaaa"));
-    ProfileCache cache(kRecentForever);
+    CProfileCache cache(kRecentForever);
     const std::u16string before = row.start == kFile ? u"aaaa" : u"gone";
     ASSERT_EQ(before, Value(cache, path));
     if (row.start == kFile) {
@@ -209,7 +209,7 @@ TEST_F(ProfileWatchTest, EveryChangeIsSeenAtTheNextLookup) {
 
 TEST_F(ProfileWatchTest, EventsOfOtherNamesReadNothing) {
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache;
+  CProfileCache cache;
   ASSERT_EQ(u"aaaa", Value(cache, path));
   FileOpens opens(path);
   for (int i = 0; i < 20; ++i) {
@@ -231,7 +231,7 @@ TEST_F(ProfileWatchTest, PathThroughALinkFollowsTheLink) {
   WriteBytes(m_dir.Path() / "two" / "a.ini", File("two"));
   fs::create_directory_symlink(m_dir.Path() / "one", m_dir.Path() / "link");
   const fs::path path = m_dir.Path() / "link" / "a.ini";
-  ProfileCache cache;
+  CProfileCache cache;
   ASSERT_EQ(u"one", Value(cache, path));
   ASSERT_EQ(u"one", Value(cache, path));
   // Retarget the link in one step, as "ln -sfn" does.
@@ -245,7 +245,7 @@ TEST_F(ProfileWatchTest, QueueOverflowFallsBackToStat) {
   std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
   if (limit == 0 || limit > 200000) GTEST_SKIP() << "queue limit " << limit;
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache;
+  CProfileCache cache;
   ASSERT_EQ(u"aaaa", Value(cache, path));
   // Events of another name fill the queue (a rename back and forth gives two
   // events each time, which the kernel does not merge); the change of the
@@ -266,7 +266,7 @@ TEST_F(ProfileWatchTest, QueueOverflowFallsBackToStat) {
 TEST_F(ProfileWatchTest, EvictedEntriesLeaveSharedWatchesWorking) {
   // Three files in one folder through a cache of two: evictions end watches
   // only when no other entry uses them (the folder's watch is shared).
-  ProfileCache cache(ProfileCache::kSettleNanoseconds, 2);
+  CProfileCache cache(CProfileCache::kSettleNanoseconds, 2);
   std::map<std::string, std::string> values = {{"a.ini", "a0"}, {"b.ini", "b0"}, {"c.ini", "c0"}};
   for (const auto& [name, value] : values) WriteBytes(m_dir.Path() / name, File(value));
   for (int round = 1; round <= 6; ++round) {
@@ -284,7 +284,7 @@ TEST_F(ProfileWatchTest, EvictedEntriesLeaveSharedWatchesWorking) {
 
 TEST_F(ProfileWatchTest, MarkFollowsTheContent) {
   const fs::path path = m_dir.Write("a.ini", File("aaaa"));
-  ProfileCache cache;
+  CProfileCache cache;
   const uint64_t first = MarkOf(cache, path);
   EXPECT_NE(0u, first);
   EXPECT_EQ(first, MarkOf(cache, path));
@@ -299,8 +299,8 @@ TEST_F(ProfileWatchTest, MarkFollowsTheContent) {
   EXPECT_EQ(missing, MarkOf(cache, path));
   const fs::path other = m_dir.Write("b.ini", File("aaaa"));
   EXPECT_NE(MarkOf(cache, other), missing);
-  EXPECT_EQ(ProfileCache::kNoFileMark, cache.Mark(u"bare.ini"));
-  EXPECT_EQ(ProfileCache::kNoFileMark, cache.Mark(nullptr));
+  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(u"bare.ini"));
+  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(nullptr));
 }
 
 // The shared cache across fork: the child must not read the parent's queue
@@ -344,7 +344,7 @@ TEST_F(ProfileWatchTest, MountOverTheFolderIsSeen) {
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       ::_exit(77);
     }
-    ProfileCache cache;
+    CProfileCache cache;
     if (Value(cache, path) != u"disk" || Value(cache, path) != u"disk") ::_exit(2);
     if (::mount("none", (m_dir.Path() / "sub").c_str(), "tmpfs", 0, nullptr) != 0) ::_exit(77);
     WriteBytes(path, File("tmpfs"));

@@ -18,8 +18,8 @@
 
 namespace {
 
-using platform::posix::ProfileCache;
-using platform::posix::ProfileData;
+using platform::posix::CProfileCache;
+using platform::posix::CProfileData;
 using platform::posix::SharedProfileCache;
 
 std::u16string Read(const std::u16string& path, const char16_t* section, const char16_t* key) {
@@ -116,8 +116,8 @@ TEST(ProfilePosixTest, SettledFileIsNotReadAgainAndAllocatesNothing) {
   const std::filesystem::path file =
       dir.Write("a.ini", "[Main]\r\nalpha=1\r\nbeta=two\r\n[Other]\r\nx=y\r\n");
   const std::u16string path = file.u16string();
-  ProfileCache cache(/*settleNanoseconds=*/0, ProfileCache::kCapacity, /*watchFiles=*/false);
-  const auto lookUp = [](const ProfileData* data) -> const char16_t* {
+  CProfileCache cache(/*settleNanoseconds=*/0, CProfileCache::kCapacity, /*watchFiles=*/false);
+  const auto lookUp = [](const CProfileData* data) -> const char16_t* {
     if (data == nullptr) return nullptr;
     const auto* section = data->FindSection(u"MAIN");
     const auto* key = section != nullptr ? data->FindKey(*section, u"Beta") : nullptr;
@@ -147,8 +147,8 @@ TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
   TempDir dir;
   const std::filesystem::path file = dir.Write("a.ini", "[S]\r\nk=v\r\n");
   const std::u16string path = file.u16string();
-  ProfileCache cache(kRecentForever, ProfileCache::kCapacity, false);
-  const auto value = [](const ProfileData* data) -> char16_t {
+  CProfileCache cache(kRecentForever, CProfileCache::kCapacity, false);
+  const auto value = [](const CProfileData* data) -> char16_t {
     const auto* section = data != nullptr ? data->FindSection(u"S") : nullptr;
     const auto* key = section != nullptr ? data->FindKey(*section, u"k") : nullptr;
     return key != nullptr && !data->Text(key->value).empty() ? data->Text(key->value)[0] : u'-';
@@ -167,8 +167,8 @@ TEST(ProfilePosixTest, RecentFileIsComparedNotReparsed) {
 TEST(ProfilePosixTest, MissingFileDropsItsParse) {
   TempDir dir;
   const std::u16string path = dir.Write("a.ini", "[S]\r\nk=v\r\n").u16string();
-  ProfileCache cache(0, ProfileCache::kCapacity, false);
-  const auto found = [](const ProfileData* data) { return data != nullptr; };
+  CProfileCache cache(0, CProfileCache::kCapacity, false);
+  const auto found = [](const CProfileData* data) { return data != nullptr; };
   EXPECT_TRUE(cache.With(path.c_str(), found));
   std::filesystem::remove(dir.Path() / "a.ini");
   EXPECT_FALSE(cache.With(path.c_str(), found));

@@ -272,7 +272,7 @@ TEST_F(RegistryFile, WritersInThreadsKeepEachOthersValues) {
   std::thread reader([&] {
     while (!done) {
       const std::string text = ReadText(Store());
-      platform::posix::RegistryStore store;
+      platform::posix::CRegistryStore store;
       if (platform::posix::ParseRegistryStore(text, &store)) {
         ++wholeReads;
       } else {

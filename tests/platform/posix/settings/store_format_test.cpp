@@ -13,13 +13,13 @@ namespace {
 
 using platform::posix::FormatRegistryStore;
 using platform::posix::ParseRegistryStore;
-using platform::posix::RegistryStore;
+using platform::posix::CRegistryStore;
 using platform::posix::SameRegistryName;
 using platform::posix::StoredKey;
 using platform::posix::StoredValue;
 
-RegistryStore SampleStore() {
-  RegistryStore store;
+CRegistryStore SampleStore() {
+  CRegistryStore store;
   bool added = false;
   store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE", &added);
   store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Quorvel\\Quorveltone\\4.0\\QVGlobal", &added)
@@ -50,7 +50,7 @@ TEST(RegistryStoreText, IsWrittenAsDocumented) {
   EXPECT_EQ(FormatRegistryStore(SampleStore()), expected);
 }
 
-bool SameStore(const RegistryStore& a, const RegistryStore& b) {
+bool SameStore(const CRegistryStore& a, const CRegistryStore& b) {
   if (a.HasByteOrderMark() != b.HasByteOrderMark() || a.Keys().size() != b.Keys().size()) {
     return false;
   }
@@ -69,8 +69,8 @@ bool SameStore(const RegistryStore& a, const RegistryStore& b) {
 }
 
 TEST(RegistryStoreText, ReadsBackWhatItWrites) {
-  const RegistryStore original = SampleStore();
-  RegistryStore read;
+  const CRegistryStore original = SampleStore();
+  CRegistryStore read;
   ASSERT_TRUE(ParseRegistryStore(FormatRegistryStore(original), &read));
   EXPECT_TRUE(SameStore(read, original));
 }
@@ -83,7 +83,7 @@ TEST(RegistryStoreText, ReadsTheFormsAPersonMayWrite) {
       "[HKEY_LOCAL_MACHINE\\A]\r\n"
       "\"x\"=DWORD:0000FDE9\r\n"  // not accepted: the keyword is lower case
       ;
-  RegistryStore store;
+  CRegistryStore store;
   EXPECT_FALSE(ParseRegistryStore(text, &store));
   const std::string good =
       "MemID3V1 registry 1\r\n"
@@ -116,7 +116,7 @@ TEST(RegistryStoreText, KeepsAByteOrderMark) {
   for (const bool mark : {true, false}) {
     SCOPED_TRACE(mark ? "with a byte-order mark" : "without");
     const std::string text = (mark ? "\xEF\xBB\xBF" : "") + body;
-    RegistryStore store;
+    CRegistryStore store;
     ASSERT_TRUE(ParseRegistryStore(text, &store));
     EXPECT_EQ(store.HasByteOrderMark(), mark);
     StoredKey* key = store.FindKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE");
@@ -125,7 +125,7 @@ TEST(RegistryStoreText, KeepsAByteOrderMark) {
     EXPECT_EQ(key->FindValue(u"Default CP")->data, (std::vector<uint8_t>{0xE4, 0x04, 0, 0}));
     EXPECT_EQ(FormatRegistryStore(store), text);
   }
-  RegistryStore store;
+  CRegistryStore store;
   EXPECT_FALSE(ParseRegistryStore("\xEF\xBB\xBF\xEF\xBB\xBF" + body, &store)) << "one mark only";
   EXPECT_FALSE(ParseRegistryStore("\xEF\xBB" + body, &store)) << "a mark cut short";
 }
@@ -157,7 +157,7 @@ TEST(RegistryStoreText, ReadsManyKeys) {
     text += "[HKEY_LOCAL_MACHINE\\Many]\n";
     for (int v = 0; v < manyValues; ++v) text += "\"v" + std::to_string(v) + "\"=hex:01\n";
     for (int v = manyValues - 1; v >= 0; --v) text += "\"V" + std::to_string(v) + "\"=hex:02\n";
-    RegistryStore store;
+    CRegistryStore store;
     ASSERT_TRUE(ParseRegistryStore(text, &store));
     ASSERT_EQ(store.Keys().size(), static_cast<size_t>(count) + 1);
     const StoredKey& many = store.Keys().back();
@@ -186,7 +186,7 @@ TEST(RegistryStoreText, ReadsManyKeys) {
       if (!right && ++mismatches <= 5) ADD_FAILURE() << "key " << i;
     }
     EXPECT_EQ(mismatches, 0);
-    RegistryStore again;
+    CRegistryStore again;
     ASSERT_TRUE(ParseRegistryStore(FormatRegistryStore(store), &again));
     EXPECT_TRUE(SameStore(again, store));
   }
@@ -233,7 +233,7 @@ TEST(RegistryStoreText, RefusesAnythingElse) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    RegistryStore store;
+    CRegistryStore store;
     bool added = false;
     store.AddKey(u"left over", &added);
     EXPECT_FALSE(ParseRegistryStore(row.text, &store));
@@ -244,7 +244,7 @@ TEST(RegistryStoreText, RefusesAnythingElse) {
 TEST(RegistryStoreText, BoundsWhatItAllocates) {
   std::string text = "MemID3V1 registry 1\n[HKEY_LOCAL_MACHINE\\K]\n\"x\"=hex:00";
   for (size_t i = 1; i < platform::posix::kMaxValueBytes + 1; ++i) text += ",00";
-  RegistryStore store;
+  CRegistryStore store;
   EXPECT_FALSE(ParseRegistryStore(text, &store)) << "a value over the limit";
   EXPECT_FALSE(ParseRegistryStore(std::string(platform::posix::kMaxStoreFileBytes + 1, 'x'), &store));
 }
