@@ -24,16 +24,8 @@ count="${MEMID3V1_CLI_FILES:-10000}"
 runs="${MEMID3V1_CLI_RUNS:-15}"
 modes="${MEMID3V1_CLI_MODES:-read write}"
 
-if [ $# -ge 1 ]; then
-  tool="$(realpath "$1")"
-else
-  build="${MEMID3V1_BENCH_BUILD:-$root/build/bench}"
-  "$root/scripts/install-deps.sh" bench
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMEMID3V1_TESTS=OFF \
-    -DMEMID3V1_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target id3v1tag >/dev/null
-  tool="$build/bin/id3v1tag"
-fi
+source "$root/bench/cli_common.sh"
+cli_bench_tool "$@"
 for program in /usr/bin/mp3info /usr/bin/id3tool python3; do
   command -v "$program" >/dev/null || { echo "missing: $program (scripts/install-deps.sh bench)" >&2; exit 1; }
 done
@@ -41,24 +33,7 @@ done
 mkdir -p "$root/build"
 work="${MEMID3V1_CLI_WORK:-$(mktemp -d "$root/build/cli-modes.XXXXXX")}"
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/files" "$count" <<'GENERATE'
-import os, sys
-folder, count = sys.argv[1], int(sys.argv[2])
-os.makedirs(folder)
-frame = b"\xff\xfb\x90\x64" + bytes(413)  # 128 kbit/s, 44.1 kHz, silent
-words = ["Midnight", "River", "Echoes", "Silent", "Machine", "Blue", "Horizon",
-         "Paper", "Hearts", "Live", "Northern", "Lights"]
-def field(text, width):
-    data = text.encode("latin-1")[:width]
-    return data + bytes(width - len(data))
-for i in range(count):
-    tag = (b"TAG" + field(f"{words[i % 12]} {words[i * 7 % 12]} {i}", 30)
-           + field(f"The {words[i * 5 % 12]}s", 30) + field(f"{words[i * 3 % 12]} Sessions", 30)
-           + field(str(1960 + i % 60), 4) + field(f"Generated file {i}", 28)
-           + bytes([0, 1 + i % 20, i % 192]))
-    with open(os.path.join(folder, f"track{i:06d}.mp3"), "wb") as out:
-        out.write(frame * 4 + tag)
-GENERATE
+make_mp3_files "$work/files" "$count"
 cd "$work"
 sync -f .
 stat -f -c 'file system: %T' .
