@@ -1,10 +1,9 @@
 #include "id3v1/genre_table.h"
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 
+#include "common/found_once_text.h"
 #include "id3v1/genre_index.h"
 #include "id3v1/genre_keys.h"
 #include "platform/platform.h"
@@ -26,9 +25,9 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The genre file's full path: the executable's directory, up to and including
-// its last separator, then the file name. Returns its units, 0 when there is
-// no directory.
-size_t LocateGenreFile(char16_t (&path)[kGenreFilePathCapacity]) {
+// its last separator, then the file name, into kGenreFilePathCapacity units.
+// Returns its units, 0 when there is no directory.
+size_t LocateGenreFile(char16_t* path) {
   uint32_t length = platform::GetModuleFileNameW(nullptr, path, kExecutablePathCapacity);
   if (length == 0) return 0;
   if (length >= kExecutablePathCapacity) length = kExecutablePathCapacity - 1;  // cut path
@@ -43,36 +42,11 @@ size_t LocateGenreFile(char16_t (&path)[kGenreFilePathCapacity]) {
 }
 
 // The genre file's path, found once: the platform fixes the executable's path
-// when the program is loaded, so the first path found stays the answer. While
-// none is found (no executable path, or one without a directory) every lookup
-// tries again.
-class CGenreFilePath {
- public:
-  // The terminated path, or null while none is found; *length its units.
-  const char16_t* Get(size_t* length) {
-    size_t n = m_nUnits.load(std::memory_order_acquire);
-    if (n == 0) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      n = m_nUnits.load(std::memory_order_relaxed);
-      if (n == 0) {
-        n = LocateGenreFile(m_units);
-        m_nUnits.store(n, std::memory_order_release);
-      }
-    }
-    *length = n;
-    return n == 0 ? nullptr : m_units;
-  }
-
- private:
-  std::mutex m_mutex;
-  std::atomic<size_t> m_nUnits{0};
-  char16_t m_units[kGenreFilePathCapacity];
-};
-
-// Static storage: nothing to free at unload.
+// when the program is loaded. While none is found (no executable path, or one
+// without a directory) every lookup tries again.
 const char16_t* GenreFilePath(size_t* length) {
-  static CGenreFilePath path;
-  return path.Get(length);
+  static CFoundOnceText<kGenreFilePathCapacity> path;
+  return path.Get(length, LocateGenreFile);
 }
 
 uint32_t ReadGenreKey(const char16_t* path, const char16_t* key,

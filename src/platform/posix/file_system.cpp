@@ -1,58 +1,37 @@
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
+#include "common/found_once_text.h"
 #include "common/utf.h"
 
 namespace platform {
 
 namespace {
 
-// The executable's path, read once. The platform fixes a module's path when
+// UTF-8 of PATH_MAX bytes gives at most PATH_MAX units.
+constexpr size_t kExecutablePathCapacity = PATH_MAX;
+
+// Its units, 0 when it cannot be read.
+size_t ReadExecutablePath(char16_t* units) {
+  char link[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return 0;
+  const std::u16string path = utf::Utf8ToUtf16(std::string(link, static_cast<size_t>(n)));
+  if (path.empty() || path.size() > kExecutablePathCapacity) return 0;
+  path.copy(units, path.size());
+  return path.size();
+}
+
+// The executable's path, read once: the platform fixes a module's path when
 // the module is loaded and never updates it, so the first successful read is
 // the platform's answer from then on; a failed read is tried again next time.
-class CExecutablePath {
- public:
-  // The path, or null while no read has succeeded; *length its units.
-  const char16_t* Get(size_t* length) {
-    size_t n = m_nUnits.load(std::memory_order_acquire);
-    if (n == 0) {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      n = m_nUnits.load(std::memory_order_relaxed);
-      if (n == 0) n = Read();
-    }
-    *length = n;
-    return n == 0 ? nullptr : m_units;
-  }
-
- private:
-  size_t Read() {
-    char link[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", link, sizeof link);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof link) return 0;
-    const std::u16string path = utf::Utf8ToUtf16(std::string(link, static_cast<size_t>(n)));
-    if (path.empty() || path.size() > kCapacity) return 0;
-    path.copy(m_units, path.size());
-    m_nUnits.store(path.size(), std::memory_order_release);
-    return path.size();
-  }
-
-  // UTF-8 of PATH_MAX bytes gives at most PATH_MAX units.
-  static constexpr size_t kCapacity = PATH_MAX;
-  std::mutex m_mutex;
-  std::atomic<size_t> m_nUnits{0};
-  char16_t m_units[kCapacity];
-};
-
-// Static storage: nothing to free at unload, nothing torn down at exit.
-CExecutablePath& Executable() {
-  static CExecutablePath path;
-  return path;
+const char16_t* ExecutablePath(size_t* length) {
+  static CFoundOnceText<kExecutablePathCapacity> path;
+  return path.Get(length, ReadExecutablePath);
 }
 
 }  // namespace
@@ -60,7 +39,7 @@ CExecutablePath& Executable() {
 uint32_t GetModuleFileNameW(ModuleHandle /*module*/, char16_t* buffer, uint32_t size) {
   if (size == 0) return 0;
   size_t length = 0;
-  const char16_t* path = Executable().Get(&length);
+  const char16_t* path = ExecutablePath(&length);
   if (path == nullptr) return 0;
   // A longer path is cut to size - 1 characters and terminated; the result is
   // then size, as the platform reports a cut path.
