@@ -53,7 +53,10 @@ bool CPreReads::ReadOne() {
     slot.read = m_read(*slot.directory / slot.name);
     slot.directory.reset();
     slot.state.store(kDone);
-    slot.state.notify_all();
+    if (m_nWaiting.load() != 0) {
+      { std::lock_guard<std::mutex> lock(m_mutex); }
+      m_readDone.notify_all();
+    }
     return true;
   }
 }
@@ -65,9 +68,11 @@ bool CPreReads::Take(size_t number, ShowRead* read) {
     Release(number);
     return false;
   }
-  while (state == kReading) {
-    slot.state.wait(kReading);
-    state = slot.state.load();
+  if (state == kReading) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_nWaiting;
+    m_readDone.wait(lock, [&] { return slot.state.load() != kReading; });
+    --m_nWaiting;
   }
   *read = std::move(slot.read);
   slot.state.store(kTaken);
