@@ -53,10 +53,7 @@ bool CPreReads::ReadOne() {
     slot.read = m_read(*slot.directory / slot.name);
     slot.directory.reset();
     slot.state.store(kDone);
-    if (m_nWaiting.load() != 0) {
-      { std::lock_guard<std::mutex> lock(m_mutex); }
-      m_readDone.notify_all();
-    }
+    slot.state.notify_all();
     return true;
   }
 }
@@ -68,11 +65,9 @@ bool CPreReads::Take(size_t number, ShowRead* read) {
     Release(number);
     return false;
   }
-  if (state == kReading) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_nWaiting;
-    m_readDone.wait(lock, [&] { return slot.state.load() != kReading; });
-    --m_nWaiting;
+  while (state == kReading) {
+    slot.state.wait(kReading);
+    state = slot.state.load();
   }
   *read = std::move(slot.read);
   slot.state.store(kTaken);

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -58,9 +57,7 @@ class CPreReads {
   void Release(size_t number);  // the slot is done with: frees its block after the last
 
   const ReadFunction m_read;
-  std::mutex m_mutex;  // guards m_blocks; with m_readDone, the waits for reads under way
-  std::condition_variable m_readDone;  // a read ahead was made
-  std::atomic<int> m_nWaiting{0};      // threads waiting on it
+  std::mutex m_mutex;  // guards m_blocks
   std::vector<std::unique_ptr<Block>> m_blocks;  // by number / kBlock; freed ones null
   std::atomic<size_t> m_nAdded{0};
   std::atomic<size_t> m_nNextRead{0};  // the first entry ReadOne has not looked at
