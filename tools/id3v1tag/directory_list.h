@@ -3,9 +3,7 @@
 // no call per entry except for entries whose kind the listing leaves open.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -22,18 +20,13 @@ enum class EntryKind {
 struct DirectoryEntry {
   std::filesystem::path::string_type name;  // the platform's own text of the name
   EntryKind kind;
-  size_t nListed = 0;  // its place in the listing (set by the walk)
 };
 
 // The entries of directory, "." and ".." left out, in the order the system
 // gives them. An error stops the listing: entries read before it stay in
-// *entries. onListed, when set, is called (with *entries) each time the
-// listing added kListedBatch entries, and at its end, so that their files can be read
-// while the rest is listed.
-constexpr size_t kListedBatch = 256;  // entries between calls of onListed
+// *entries.
 void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error,
-                   const std::function<void(const std::vector<DirectoryEntry>&)>& onListed);
+                   std::error_code* error);
 
 // The kind of the entry at path that the listing left open: kFile (also a
 // link to a file), kDirectory (not a link to one) or kOther.

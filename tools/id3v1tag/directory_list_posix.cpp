@@ -27,8 +27,7 @@ EntryKind KindOfType(unsigned char type) {
 }  // namespace
 
 void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error,
-                   const std::function<void(const std::vector<DirectoryEntry>&)>& onListed) {
+                   std::error_code* error) {
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) {
     *error = std::error_code(errno, std::generic_category());
@@ -44,14 +43,12 @@ void ListDirectory(const std::filesystem::path& directory, std::vector<Directory
     if (IsDotOrDotDot(entry->d_name)) continue;
     try {
       entries->push_back({entry->d_name, KindOfType(entry->d_type)});
-      if (onListed && entries->size() % kListedBatch == 0) onListed(*entries);
     } catch (...) {
       ::closedir(listing);
       throw;
     }
   }
   ::closedir(listing);
-  if (onListed) onListed(*entries);
 }
 
 EntryKind KindOf(const std::filesystem::path& path) {

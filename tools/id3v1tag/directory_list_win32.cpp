@@ -27,8 +27,7 @@ std::error_code LastError() {
 }  // namespace
 
 void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error,
-                   const std::function<void(const std::vector<DirectoryEntry>&)>& onListed) {
+                   std::error_code* error) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern = (directory / L"*").wstring();
   const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -42,7 +41,6 @@ void ListDirectory(const std::filesystem::path& directory, std::vector<Directory
     if (IsDotOrDotDot(found.cFileName)) continue;
     try {
       entries->push_back({found.cFileName, KindOfAttributes(found.dwFileAttributes)});
-      if (onListed && entries->size() % kListedBatch == 0) onListed(*entries);
     } catch (...) {
       ::FindClose(listing);
       throw;
@@ -50,7 +48,6 @@ void ListDirectory(const std::filesystem::path& directory, std::vector<Directory
   } while (::FindNextFileW(listing, &found));
   if (::GetLastError() != ERROR_NO_MORE_FILES) *error = LastError();
   ::FindClose(listing);
-  if (onListed) onListed(*entries);
 }
 
 EntryKind KindOf(const std::filesystem::path& path) {

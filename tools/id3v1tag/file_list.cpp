@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "id3v1tag/pre_read.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -34,31 +33,14 @@ std::string TextOf(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive, CPreReads* preReads)
-    : m_names(names), m_bRecursive(recursive), m_pPreReads(preReads) {}
+CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
+    : m_names(names), m_bRecursive(recursive) {}
 
 // Every directory is read on its own, so that one that cannot be read is
 // named (a failed item) and the walk goes on with the others.
 bool CFileWalk::Enter(const fs::path& path, FileItem* item) {
   Directory directory{path, {}, 0, hooks::DirectoryFault(path)};
-  if (!directory.error && m_pPreReads == nullptr) {
-    ListDirectory(path, &directory.entries, &directory.error, {});
-  } else if (!directory.error) {
-    // Only the files the walk takes as listed are read ahead (links and
-    // entries of unknown kind are looked at first, in walk order).
-    directory.nFirstPreRead = m_pPreReads->NextNumber();
-    const auto shared = std::make_shared<const fs::path>(path);
-    size_t nAdded = 0;
-    ListDirectory(path, &directory.entries, &directory.error,
-                  [&](const std::vector<DirectoryEntry>& entries) {
-                    for (; nAdded < entries.size(); ++nAdded) {
-                      const DirectoryEntry& entry = entries[nAdded];
-                      const bool read = entry.kind == EntryKind::kFile && IsAudioName(entry.name);
-                      m_pPreReads->Add(shared, read ? &entry.name : nullptr);
-                    }
-                  });
-  }
-  for (size_t i = 0; i < directory.entries.size(); ++i) directory.entries[i].nListed = i;
+  if (!directory.error) ListDirectory(path, &directory.entries, &directory.error);
   if (directory.error && directory.entries.empty()) {
     *item = {path, "cannot read the directory: " + ErrorText(directory.error)};
     return false;
@@ -104,13 +86,11 @@ bool CFileWalk::Next(FileItem* item) {
     // Of links only those with audio names are looked at.
     if (!audio && kind != EntryKind::kDirectory && kind != EntryKind::kUnknown) continue;
     fs::path path = directory.path / entry.name;
-    const bool preRead = m_pPreReads != nullptr && kind == EntryKind::kFile && audio;
     if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) kind = KindOf(path);
     if (kind == EntryKind::kDirectory) {
       if (!Enter(path, item)) return true;
     } else if (kind == EntryKind::kFile && audio) {
-      *item = {std::move(path), std::string(),
-               preRead ? directory.nFirstPreRead + entry.nListed : SIZE_MAX};
+      *item = {std::move(path), std::string()};
       return true;
     }
   }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -18,11 +17,7 @@ struct FileItem {
   // Set when the item already failed (a directory without --recursive, a
   // directory that cannot be read, where the walk then goes on).
   std::string error;
-  // Its number in the walk's CPreReads when its file is read ahead.
-  size_t nPreRead = SIZE_MAX;
 };
-
-class CPreReads;
 
 // The items of a run one at a time, so that a walk of many files keeps only
 // the listings of the directories it is in, and the reading can start with
@@ -31,12 +26,10 @@ class CPreReads;
 // to files are. Of the files found by walking only those named *.mp3, *.mp2
 // or *.mp1 (any case) are taken; a file named on the command line is taken
 // whatever its name. Without recursive a directory named is a failed item.
-// With preReads the files of each listing are added to it as they are
-// listed, to be read while the walk sorts them.
 class CFileWalk {
  public:
-  // names and preReads (when set) outlive the object.
-  CFileWalk(const std::vector<std::string>& names, bool recursive, CPreReads* preReads = nullptr);
+  // names outlive the object.
+  CFileWalk(const std::vector<std::string>& names, bool recursive);
   // The next item; false after the last.
   bool Next(FileItem* item);
 
@@ -46,7 +39,6 @@ class CFileWalk {
     std::vector<DirectoryEntry> entries;  // sorted
     size_t nNext = 0;
     std::error_code error;  // the listing stopped early: told after its entries
-    size_t nFirstPreRead = 0;  // the CPreReads number of its first entry
   };
   // Lists path and puts it on the stack; false with *item the failure when
   // nothing of it could be read.
@@ -54,7 +46,6 @@ class CFileWalk {
 
   const std::vector<std::string>& m_names;
   const bool m_bRecursive;
-  CPreReads* const m_pPreReads;
   size_t m_nNextName = 0;
   std::vector<Directory> m_stack;  // the directories being walked, outermost first
 };

@@ -16,24 +16,10 @@ unsigned WorkerCount() {
   return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
 }
 
-// The read of the file at path, a failure told in its reason.
-ShowRead ReadFile(const std::filesystem::path& path) {
-  try {
-    return ReadForShow(path);
-  } catch (const std::exception& failure) {
-    ShowRead read;
-    read.reason = std::string("cannot read the file: ") + failure.what();
-    return read;
-  }
-}
-
 }  // namespace
 
 CTagReadAhead::CTagReadAhead(const std::vector<std::string>& names, bool recursive)
-    : m_names(names),
-      m_bRecursive(recursive),
-      m_preReads(ReadFile),
-      m_walk(names, recursive, recursive ? &m_preReads : nullptr) {
+    : m_names(names), m_bRecursive(recursive), m_walk(names, recursive) {
   if (!m_bRecursive && m_names.size() < kFewFiles) return;
   m_chunks = std::make_unique<Chunk[]>(kWindowChunks);
   try {
@@ -62,7 +48,7 @@ bool CTagReadAhead::NextItem(FileItem* item) {
 }
 
 void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
-                         ShowRead* read) {
+                         ShowRead* read) const {
   // A name given is shown as given; one found by walking as its path's text.
   *name = m_bRecursive ? TextOf(item.path) : m_names[index];
   *read = ShowRead();
@@ -72,8 +58,12 @@ void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
     read->reason = item.error;
     return;
   }
-  if (item.nPreRead != SIZE_MAX && m_preReads.Take(item.nPreRead, read)) return;
-  *read = ReadFile(item.path);
+  try {
+    *read = ReadForShow(item.path);
+  } catch (const std::exception& failure) {
+    *read = ShowRead();
+    read->reason = std::string("cannot read the file: ") + failure.what();
+  }
   // A directory named without -r is told what to do, as CFileWalk tells it.
   if (!m_bRecursive && !read->bOpened && read->reason == "is a directory") {
     read->reason += " (use -r to go into it)";
@@ -81,12 +71,7 @@ void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
 }
 
 bool CTagReadAhead::Claim(FileItem* items, size_t* count, size_t* chunk) {
-  // While another worker walks (lists a directory), read what it listed.
-  std::unique_lock<std::mutex> lock(m_walkMutex, std::try_to_lock);
-  while (!lock.owns_lock()) {
-    if (!m_preReads.ReadOne()) std::this_thread::yield();
-    lock.try_lock();
-  }
+  std::lock_guard<std::mutex> lock(m_walkMutex);
   if (m_nFiles.load() != SIZE_MAX) return false;
   *chunk = m_nClaimed++;
   *count = 0;

@@ -5,10 +5,7 @@
 // takes the reads in file order and does everything else (the module's
 // decoding, the output, the messages) itself. Workers run at most a fixed
 // window of files ahead, so memory does not grow with the number of files.
-// With -r the files of a directory are read in listing order while the walk
-// still lists and sorts it (CPreReads), by the workers the walk keeps
-// waiting. With few files named no thread is started and each read happens
-// in Next.
+// With few files named no thread is started and each read happens in Next.
 #pragma once
 
 #include <atomic>
@@ -22,7 +19,6 @@
 #include <vector>
 
 #include "id3v1tag/file_list.h"
-#include "id3v1tag/pre_read.h"
 #include "id3v1tag/show_tag.h"
 
 namespace id3v1tag {
@@ -62,12 +58,11 @@ class CTagReadAhead {
   // The next item: of the walk with -r, else the next name as given.
   bool NextItem(FileItem* item);
   // The name and read of item, the index-th of the run.
-  void Read(const FileItem& item, size_t index, std::string* name, ShowRead* read);
+  void Read(const FileItem& item, size_t index, std::string* name, ShowRead* read) const;
   void Notify(std::condition_variable* changed);
 
   const std::vector<std::string>& m_names;
   const bool m_bRecursive;
-  CPreReads m_preReads;    // with -r
   std::mutex m_walkMutex;  // guards m_walk, m_nNextName, m_nClaimed and m_failure
   CFileWalk m_walk;
   size_t m_nNextName = 0;
