@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wide_text {
 
 // Units before the first zero unit.
@@ -15,10 +19,25 @@ inline size_t Length(const char16_t* text) {
 }
 
 // Units before the first zero unit, looking at no more than limit units.
-// Reads unit by unit through memcpy, so the bytes need not be aligned.
+// The bytes need not be aligned. With SSE2, eight units are looked at a time,
+// the last eight of a longer text again from its end.
 inline size_t BoundedLength(const void* bytes, size_t limit) {
   const unsigned char* p = static_cast<const unsigned char*>(bytes);
   size_t n = 0;
+#if defined(__SSE2__)
+  const auto zeroAt = [p](size_t from) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
+  };
+  if (limit >= 8) {
+    for (; n + 8 <= limit; n += 8) {
+      if (const unsigned mask = zeroAt(n)) return n + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+    if (n == limit) return n;
+    const unsigned mask = zeroAt(limit - 8);
+    return mask != 0 ? limit - 8 + static_cast<size_t>(__builtin_ctz(mask)) / 2 : limit;
+  }
+#endif
   for (; n < limit; ++n) {
     char16_t unit;
     std::memcpy(&unit, p + 2 * n, sizeof unit);

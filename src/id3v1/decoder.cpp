@@ -26,25 +26,40 @@ struct FieldRecord {
   uint8_t genre = 0;
 };
 
-// The field's text, converted and cut to its width and its first zero unit.
-std::u16string ConvertText(const uint8_t* block, const FieldLayout& field) {
-  // The field's text ends at its first zero byte or at the field's end.
-  const void* end = std::memchr(block + field.offset, 0, field.width);
-  const size_t length =
-      end != nullptr ? static_cast<const uint8_t*>(end) - (block + field.offset) : field.width;
+// Each text field's narrow text, terminated: up to the field's first zero
+// byte, never beyond the field.
+struct NarrowTexts {
+  char texts[kFieldCount][kWidestText + 1];
+  size_t lengths[kFieldCount];
+};
+
+void CopyNarrowTexts(const uint8_t* block, NarrowTexts& narrow) {
+  for (size_t i = 0; i < kFieldCount; ++i) {
+    const FieldLayout& field = kFields[i];
+    if (field.kind != FieldKind::kText) continue;
+    const void* end = std::memchr(block + field.offset, 0, field.width);
+    const size_t length =
+        end != nullptr ? static_cast<const uint8_t*>(end) - (block + field.offset) : field.width;
+    std::memcpy(narrow.texts[i], block + field.offset, length);
+    narrow.texts[i][length] = 0;
+    narrow.lengths[i] = length;
+  }
+}
+
+// The field's text converted, cut to its width and its first zero unit.
+void ConvertText(const NarrowTexts& narrow, size_t i, std::u16string& wide) {
   // An empty text converts to an empty text in every code page.
-  if (length == 0) return {};
-  char narrow[kWidestText + 1];
-  std::memcpy(narrow, block + field.offset, length);
-  narrow[length] = 0;
-  std::u16string wide = mfConvertMBCSToT(narrow, 0);
-  wide.resize(wide_text::BoundedLength(wide.data(), std::min(wide.size(), field.width)));
-  return wide;
+  if (narrow.lengths[i] == 0) return;
+  wide = mfConvertMBCSToT(narrow.texts[i], 0);
+  wide.resize(wide_text::BoundedLength(wide.data(), std::min(wide.size(), kFields[i].width)));
 }
 
 void FillRecord(const uint8_t* block, FieldRecord& record) {
+  // All narrow texts are made before the first conversion reads one.
+  NarrowTexts narrow;
+  CopyNarrowTexts(block, narrow);
   for (size_t i = 0; i < kFieldCount; ++i) {
-    if (kFields[i].kind == FieldKind::kText) record.texts[i] = ConvertText(block, kFields[i]);
+    if (kFields[i].kind == FieldKind::kText) ConvertText(narrow, i, record.texts[i]);
   }
   record.trackMarker = block[kTrackMarkerOffset];
   record.track = block[kTrackOffset];

@@ -5,7 +5,11 @@
 #include "MemID3V1/Types.h"
 
 // The attribute ids in slot order.
-extern const TagAttributeId kTagAttributeIds[kTagAttributeCount];
+inline constexpr TagAttributeId kTagAttributeIds[kTagAttributeCount] = {
+    ATTR_TITLE, ATTR_TRACK, ATTR_ARTIST, ATTR_ALBUM, ATTR_GENRE, ATTR_FILE_1150, ATTR_COMMENT,
+    ATTR_1170,  ATTR_1180,  ATTR_1190,   ATTR_11A0,  ATTR_11B0,  ATTR_11C0,      ATTR_11D0,
+    ATTR_11E0,  ATTR_11F0,  ATTR_YEAR,   ATTR_1210,  ATTR_1220,  ATTR_FILE_1270,
+};
 
 // Slot index (0 to 19) of an attribute id, or -1 for any value that is no id.
 // Inline: every attribute operation asks for it.

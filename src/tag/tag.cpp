@@ -51,7 +51,9 @@ int32_t CTag::SetAttribute(TagAttributeId id, const TagAttribute* value) {
 }
 
 int32_t CTag::ClearAttributes() {
-  // Through the tag's own GetAttribute, in slot order.
+  // Through the tag's own GetAttribute, in slot order. Unrolled, the ids are
+  // constants: for a tag of this class each call is one check of its table.
+#pragma GCC unroll 20
   for (TagAttributeId id : kTagAttributeIds) {
     if (TagAttribute* value = GetAttribute(id)) value->Release();
   }

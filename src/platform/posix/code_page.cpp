@@ -5,6 +5,7 @@
 #include "common/wide_text.h"
 #include "platform/platform.h"
 #include "platform/posix/code_pages/ansi_code_page.h"
+#include "platform/posix/code_pages/ascii_run.h"
 #include "platform/posix/code_pages/code_page_table.h"
 #include "platform/posix/code_pages/utf8.h"
 
@@ -25,18 +26,31 @@ size_t DecodeTable(const posix::CodePageTable& table, const unsigned char* sourc
   if (!table.doubleByte) {
     // One unit per byte.
     const size_t stored = length < size ? length : size;
-    for (size_t i = 0; i < stored; ++i) {
-      destination[i] = table.toUnicode[source[i]];
+    for (size_t i = 0; i < stored;) {
+      if (table.asciiIdentity && source[i] < 0x80) {
+        i += posix::WidenAsciiRun(source + i, stored - i, destination + i);
+      } else {
+        destination[i] = table.toUnicode[source[i]];
+        ++i;
+      }
     }
     return length;
   }
   size_t needed = 0;
   for (size_t i = 0; i < length; ++i, ++needed) {
+    const size_t stored = length < size ? length : size;
+    if (table.asciiIdentity && needed == i && i < stored && source[i] < 0x80) {
+      // No pair so far, so bytes and units still line up.
+      const size_t run = posix::WidenAsciiRun(source + i, stored - i, destination + i);
+      i += run;
+      needed += run;
+      if (i == length) break;
+    }
     const unsigned char byte = source[i];
     char16_t unit;
     // A lead byte takes the next byte unless the text ends or a zero byte follows,
     // as the platform does; an undefined pair gives the page's default character.
-    if (table.doubleByte && table.IsLead(byte) && i + 1 < length && source[i + 1] != 0) {
+    if (table.IsLead(byte) && i + 1 < length && source[i + 1] != 0) {
       unit = table.Pair(byte, source[++i]);
     } else {
       unit = table.toUnicode[byte];

@@ -307,4 +307,53 @@ TEST(CodePageConformance, SingleBytePagesRoundTripEveryByte) {
   }
 }
 
+// Texts of runs of ASCII bytes around one other character, of every length up
+// to 40 and with the character at every place: each converts to the ASCII
+// units and the character's own units, and a destination one unit too small
+// fails without a unit written beyond it, on every kind of page.
+TEST(CodePageConformance, AsciiRunsAroundOtherCharacters) {
+  struct Page {
+    uint32_t codePage;
+    std::string character;
+  };
+  const Page pages[] = {{1252, "\xE9"}, {1251, "\xC0"}, {437, "\x82"},
+                        {932, "\x82\xA0"}, {936, "\xC4\xE3"}, {65001, "\xE2\x82\xAC"}};
+  for (const Page& page : pages) {
+    char16_t own[4];
+    const int ownUnits = platform::MultiByteToWideChar(
+        page.codePage, 0, page.character.data(), static_cast<int>(page.character.size()), own, 4);
+    ASSERT_GT(ownUnits, 0) << page.codePage;
+    for (size_t length = 0; length <= 40; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        SCOPED_TRACE("code page " + std::to_string(page.codePage) + ", " +
+                     std::to_string(length) + " ASCII bytes, the other character after " +
+                     std::to_string(at) + (at == length ? " (none)" : ""));
+        std::string text;
+        std::u16string expected;
+        for (size_t i = 0; i < length; ++i) {
+          if (i == at) {
+            text += page.character;
+            expected.append(own, static_cast<size_t>(ownUnits));
+          }
+          const char c = static_cast<char>(' ' + (i * 7) % 95);
+          text += c;
+          expected += static_cast<char16_t>(c);
+        }
+        expected += u'\0';
+        const int size = static_cast<int>(expected.size());
+        char16_t buffer[64];
+        std::fill(buffer, buffer + 64, kWideSentinel);
+        ASSERT_EQ(platform::MultiByteToWideChar(page.codePage, 0, text.c_str(), -1, buffer, size),
+                  size);
+        EXPECT_EQ(Hex(buffer, expected.size() * 2), Hex(expected.data(), expected.size() * 2));
+        if (size == 1) continue;  // a size of 0 would be a size query
+        std::fill(buffer, buffer + 64, kWideSentinel);
+        EXPECT_EQ(
+            platform::MultiByteToWideChar(page.codePage, 0, text.c_str(), -1, buffer, size - 1), 0);
+        for (int i = size - 1; i < 64; ++i) ASSERT_EQ(buffer[i], kWideSentinel) << "unit " << i;
+      }
+    }
+  }
+}
+
 }  // namespace

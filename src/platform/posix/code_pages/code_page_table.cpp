@@ -251,6 +251,12 @@ const CodePageTable* Build(const PageInfo& info) {
     table->fromUnicode[overrides.pEncode[i].unicode] = overrides.pEncode[i].bytes;
   }
   table->fromUnicode[0] = 0;
+  table->asciiIdentity = true;
+  for (unsigned b = 0; b < 0x80; ++b) {
+    if (table->toUnicode[b] != b || table->IsLead(static_cast<unsigned char>(b))) {
+      table->asciiIdentity = false;
+    }
+  }
   iconv_close(toUtf16);
   if (fromUtf16 != reinterpret_cast<iconv_t>(-1)) {
     iconv_close(fromUtf16);

@@ -18,6 +18,9 @@ struct CodePageTable {
   // Wide default character, given for a lead byte without its trail byte and
   // for a two-byte sequence that the page does not define.
   char16_t unicodeDefault = u'?';
+  // True when every byte below 0x80 maps to the unit of the same value and
+  // starts no pair, so that such runs convert by widening.
+  bool asciiIdentity = false;
   // Single bytes; a lead byte holds unicodeDefault.
   char16_t toUnicode[256] = {};
   // For each byte: 0 when it is no lead byte, otherwise 1 + the index of its

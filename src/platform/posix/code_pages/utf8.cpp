@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/posix/code_pages/ascii_run.h"
+
 namespace platform::posix {
 
 namespace {
@@ -64,8 +66,9 @@ char32_t DecodeSequence(const unsigned char* source, size_t length, size_t& i) {
 
 size_t Utf8ToUtf16Units(const unsigned char* source, size_t length, char16_t* destination,
                         size_t size) {
-  size_t needed = 0;
-  for (size_t i = 0; i < length;) {
+  // A leading run of ASCII converts one for one.
+  size_t needed = WidenAsciiRun(source, length < size ? length : size, destination);
+  for (size_t i = needed; i < length;) {
     char32_t c = source[i];
     if (c < 0x80) {
       ++i;

@@ -65,17 +65,30 @@ uint64_t CProfileCache::Mark(const char16_t* fileName) {
 
 CProfileCache::Entry* CProfileCache::Current(const char16_t* fileName) {
   if (fileName == nullptr) return nullptr;
-  // The name's length and whether it has a '/', in one pass.
-  size_t length = 0;
-  bool hasDirectory = false;
-  for (; fileName[length] != 0; ++length) hasDirectory = hasDirectory || fileName[length] == u'/';
-  if (!hasDirectory) return nullptr;
-  const std::u16string_view name(fileName, length);
+  // Callers mostly ask for the name they asked for last: that entry is
+  // compared with the terminated name at once, without measuring it first.
+  Entry* entry = m_pLastUsed != nullptr && NamedBy(*m_pLastUsed, fileName) ? m_pLastUsed : nullptr;
+  if (entry == nullptr) {
+    // The name's length and whether it has a '/', in one pass.
+    size_t length = 0;
+    bool hasDirectory = false;
+    for (; fileName[length] != 0; ++length) hasDirectory = hasDirectory || fileName[length] == u'/';
+    if (!hasDirectory) return nullptr;
+    entry = &EntryFor(std::u16string_view(fileName, length));
+    m_pLastUsed = entry;
+  }
   LookForChanges();
-  Entry& entry = EntryFor(name);
-  entry.lastUse = ++m_useClock;
-  if (!entry.watched) Refresh(entry);
-  return &entry;
+  entry->lastUse = ++m_useClock;
+  if (!entry->watched) Refresh(*entry);
+  return entry;
+}
+
+bool CProfileCache::NamedBy(const Entry& entry, const char16_t* fileName) {
+  const size_t size = entry.name.size();
+  for (size_t i = 0; i < size; ++i) {
+    if (fileName[i] != entry.name[i]) return false;
+  }
+  return fileName[size] == 0;
 }
 
 CProfileCache::Entry& CProfileCache::EntryFor(std::u16string_view name) {

@@ -105,6 +105,8 @@ class CProfileCache {
   };
 
   Entry* Current(const char16_t* fileName);
+  // True when the terminated fileName is the entry's name.
+  static bool NamedBy(const Entry& entry, const char16_t* fileName);
   Entry& EntryFor(std::u16string_view name);
   void LookForChanges();
   static void OnEvent(void* context, int nWatch, std::string_view name);
@@ -119,7 +121,8 @@ class CProfileCache {
   const size_t m_capacity;
   bool m_bWatchFiles;
   mutable std::mutex m_mutex;
-  std::vector<Entry> m_entries;
+  std::vector<Entry> m_entries;  // never beyond its reserved capacity, so entries stay put
+  Entry* m_pLastUsed = nullptr;  // the entry of the last name looked up
   CChangeWatch m_watch;
   uint64_t m_useClock = 0;
   uint64_t m_generation = kNoFileMark;

@@ -1,7 +1,0 @@
-#include "tag/attribute_slots.h"
-
-const TagAttributeId kTagAttributeIds[kTagAttributeCount] = {
-    ATTR_TITLE, ATTR_TRACK, ATTR_ARTIST, ATTR_ALBUM, ATTR_GENRE, ATTR_FILE_1150, ATTR_COMMENT,
-    ATTR_1170,  ATTR_1180,  ATTR_1190,   ATTR_11A0,  ATTR_11B0,  ATTR_11C0,      ATTR_11D0,
-    ATTR_11E0,  ATTR_11F0,  ATTR_YEAR,   ATTR_1210,  ATTR_1220,  ATTR_FILE_1270,
-};
