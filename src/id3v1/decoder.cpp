@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QVBase/QVBase.h"
 #include "common/wide_text.h"
 #include "diag/trace.h"
@@ -19,6 +23,10 @@ namespace {
 // The block's texts as wide text, each at most its field's width and
 // terminated, with the bytes the track and the genre come from. The texts are
 // the conversions' own results, cut in place.
+// Fields are scanned and copied this many bytes at a time (the widest is 30).
+constexpr size_t kCopyWidth = 32;
+static_assert(kWidestText < kCopyWidth);
+
 struct FieldRecord {
   std::u16string texts[kFieldCount];
   uint8_t trackMarker = 0;
@@ -27,20 +35,37 @@ struct FieldRecord {
 };
 
 // Each text field's narrow text, terminated: up to the field's first zero
-// byte, never beyond the field.
+// byte, never beyond the field. Each slot has room for a whole 32-byte copy.
 struct NarrowTexts {
-  char texts[kFieldCount][kWidestText + 1];
+  char texts[kFieldCount][kCopyWidth + 1];
   size_t lengths[kFieldCount];
 };
 
-void CopyNarrowTexts(const uint8_t* block, NarrowTexts& narrow) {
+// The bytes of the field before its first zero byte. text may be read for
+// kCopyWidth bytes.
+size_t FieldLength(const uint8_t* text, size_t width) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const auto zeros = [&](size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+  };
+  const uint32_t mask = (zeros(0) | zeros(16) << 16) & ((uint32_t{1} << width) - 1);
+  return mask != 0 ? static_cast<size_t>(__builtin_ctz(mask)) : width;
+#else
+  const void* end = std::memchr(text, 0, width);
+  return end != nullptr ? static_cast<const uint8_t*>(end) - text : width;
+#endif
+}
+
+// copy holds the block and kCopyWidth bytes more, so that every field can be
+// read and copied kCopyWidth bytes at a time.
+void CopyNarrowTexts(const uint8_t* copy, NarrowTexts& narrow) {
   for (size_t i = 0; i < kFieldCount; ++i) {
     const FieldLayout& field = kFields[i];
     if (field.kind != FieldKind::kText) continue;
-    const void* end = std::memchr(block + field.offset, 0, field.width);
-    const size_t length =
-        end != nullptr ? static_cast<const uint8_t*>(end) - (block + field.offset) : field.width;
-    std::memcpy(narrow.texts[i], block + field.offset, length);
+    const size_t length = FieldLength(copy + field.offset, field.width);
+    std::memcpy(narrow.texts[i], copy + field.offset, kCopyWidth);
     narrow.texts[i][length] = 0;
     narrow.lengths[i] = length;
   }
@@ -115,8 +140,9 @@ CTag* MemoryToTag(const CMemBlock* block, const FieldCode* fields) {
     // Only a whole block is decoded: no byte beyond the block's data is read,
     // and nothing is made up for bytes it lacks.
     if (block == nullptr || block->pData == nullptr || block->nSize < kBlockSize) return tag;
-    uint8_t copy[kBlockSize];
+    uint8_t copy[kBlockSize + kCopyWidth];
     std::memcpy(copy, block->pData, kBlockSize);
+    std::memset(copy + kBlockSize, 0, kCopyWidth);
     FieldRecord record;
     FillRecord(copy, record);
     WalkFieldList(fields, Direction::kDecode,

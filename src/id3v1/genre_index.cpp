@@ -60,10 +60,6 @@ std::vector<char16_t> KeyNames(const char16_t* path) {
   return names;
 }
 
-bool SamePath(const std::u16string& kept, const char16_t* path, size_t length) {
-  return kept.size() == length && std::memcmp(kept.data(), path, length * sizeof(char16_t)) == 0;
-}
-
 }  // namespace
 
 uint64_t CGenreIndex::FoldedHash(const char16_t* text, size_t length) {
@@ -74,12 +70,10 @@ uint64_t CGenreIndex::FoldedHash(const char16_t* text, size_t length) {
   return hash;
 }
 
-void CGenreIndex::Refresh(const char16_t* path, size_t pathLength,
-                          const platform::ProfileMark& mark) {
-  if (m_bValid && m_mark == mark && SamePath(m_path, path, pathLength)) return;
+void CGenreIndex::Refresh(const char16_t* path, const platform::ProfileMark& mark) {
+  if (m_bValid && m_mark == mark) return;
   m_bValid = false;
   Build(path);
-  m_path.assign(path, pathLength);
   m_mark = mark;
   m_bValid = true;
 }
@@ -154,11 +148,9 @@ int64_t CGenreIndex::Find(const char16_t* wanted, size_t length) const {
   return best;
 }
 
-void CGenreNames::Refresh(const char16_t* path, size_t pathLength,
-                          const platform::ProfileMark& mark) {
-  if (m_bValid && m_mark == mark && SamePath(m_path, path, pathLength)) return;
+void CGenreNames::Refresh(const platform::ProfileMark& mark) {
+  if (m_bValid && m_mark == mark) return;
   m_bValid = false;
-  m_path.assign(path, pathLength);
   m_mark = mark;
   for (uint32_t& offset : m_offsets) offset = kUnknown;
   m_values.clear();

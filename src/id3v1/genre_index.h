@@ -18,10 +18,9 @@ namespace id3v1 {
 // of every key would read them; rebuilt when the file's mark changes.
 class CGenreIndex {
  public:
-  // Builds the index again unless it was built from this file (path of
-  // pathLength units) at this mark. Memory exhaustion propagates and leaves
-  // the index to be built anew.
-  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileMark& mark);
+  // Builds the index again from the file at path unless it was built at this
+  // mark. Memory exhaustion propagates and leaves the index to be built anew.
+  void Refresh(const char16_t* path, const platform::ProfileMark& mark);
 
   // The lowest key whose value without spaces equals wanted (terminated,
   // length units, without spaces), or -1 when no key's value does.
@@ -44,7 +43,6 @@ class CGenreIndex {
   void MakeSlots();
 
   bool m_bValid = false;
-  std::u16string m_path;
   platform::ProfileMark m_mark;
   std::vector<Entry> m_entries;   // in key order
   std::vector<uint32_t> m_slots;  // open addressing: entry index + 1, 0 = free
@@ -56,9 +54,8 @@ class CGenreIndex {
 // file's mark changes, so that a change costs one read per number asked for.
 class CGenreNames {
  public:
-  // Forgets every value unless they were read from this file (path of
-  // pathLength units) at this mark.
-  void Refresh(const char16_t* path, size_t pathLength, const platform::ProfileMark& mark);
+  // Forgets every value unless they were read at this mark.
+  void Refresh(const platform::ProfileMark& mark);
   // The value of key number (0 to 255), as read through the profile reader,
   // and its length (0 when the read gave nothing).
   const char16_t* Find(int32_t number, const char16_t* path, uint32_t* length);
@@ -75,7 +72,8 @@ class CGenreNames {
 };
 
 // What the genre lookups share, under one lock; made on first use, released
-// when the module is unloaded.
+// when the module is unloaded. All of it comes from the one genre file, whose
+// path is fixed once found, so a mark alone tells whether it is current.
 struct CGenreCache {
   std::mutex mutex;
   CGenreIndex index;

@@ -44,9 +44,10 @@ size_t LocateGenreFile(char16_t* path) {
 // The genre file's path, found once: the platform fixes the executable's path
 // when the program is loaded. While none is found (no executable path, or one
 // without a directory) every lookup tries again.
-const char16_t* GenreFilePath(size_t* length) {
+const char16_t* GenreFilePath() {
   static CFoundOnceText<kGenreFilePathCapacity> path;
-  return path.Get(length, LocateGenreFile);
+  size_t length;
+  return path.Get(&length, LocateGenreFile);
 }
 
 uint32_t ReadGenreKey(const char16_t* path, const char16_t* key,
@@ -67,8 +68,7 @@ void RemoveSpaces(char16_t* text) {
 
 void GenreNumberToName(int32_t number, char16_t* name) {
   if (name == nullptr) return;
-  size_t pathLength;
-  const char16_t* path = GenreFilePath(&pathLength);
+  const char16_t* path = GenreFilePath();
   if (path == nullptr) return;
 
   // Numbers a block can hold come from the values kept since the file's
@@ -81,7 +81,7 @@ void GenreNumberToName(int32_t number, char16_t* name) {
     const platform::ProfileMark mark = platform::CurrentProfileMark(path);
     CGenreCache& cache = SharedGenreCache();
     lock = std::unique_lock<std::mutex>(cache.mutex);
-    cache.names.Refresh(path, pathLength, mark);
+    cache.names.Refresh(mark);
     value = cache.names.Find(number, path, &length);
   } else {
     char16_t key[kKeyCapacity];
@@ -106,8 +106,7 @@ void GenreNumberToName(int32_t number, char16_t* name) {
 void GenreNameToNumber(const char16_t* name, int32_t* number) {
   if (name == nullptr || number == nullptr) return;
   *number = kDefaultNumber;
-  size_t pathLength;
-  const char16_t* path = GenreFilePath(&pathLength);
+  const char16_t* path = GenreFilePath();
   if (path == nullptr) return;
 
   // The whole name, however long, without its spaces: in the working copy
@@ -133,7 +132,7 @@ void GenreNameToNumber(const char16_t* name, int32_t* number) {
   const platform::ProfileMark mark = platform::CurrentProfileMark(path);
   CGenreCache& cache = SharedGenreCache();
   std::lock_guard<std::mutex> lock(cache.mutex);
-  cache.index.Refresh(path, pathLength, mark);
+  cache.index.Refresh(path, mark);
   const int64_t key = cache.index.Find(wanted, kept);
   if (key >= 0) *number = static_cast<int32_t>(key);
 }
