@@ -44,10 +44,9 @@ size_t LocateGenreFile(char16_t* path) {
 // The genre file's path, found once: the platform fixes the executable's path
 // when the program is loaded. While none is found (no executable path, or one
 // without a directory) every lookup tries again.
-const char16_t* GenreFilePath() {
+const char16_t* GenreFilePath(size_t* length) {
   static CFoundOnceText<kGenreFilePathCapacity> path;
-  size_t length;
-  return path.Get(&length, LocateGenreFile);
+  return path.Get(length, LocateGenreFile);
 }
 
 uint32_t ReadGenreKey(const char16_t* path, const char16_t* key,
@@ -68,7 +67,8 @@ void RemoveSpaces(char16_t* text) {
 
 void GenreNumberToName(int32_t number, char16_t* name) {
   if (name == nullptr) return;
-  const char16_t* path = GenreFilePath();
+  size_t pathLength;
+  const char16_t* path = GenreFilePath(&pathLength);
   if (path == nullptr) return;
 
   // Numbers a block can hold come from the values kept since the file's
@@ -78,7 +78,7 @@ void GenreNumberToName(int32_t number, char16_t* name) {
   const char16_t* value = read;
   std::unique_lock<std::mutex> lock;
   if (number >= 0 && number <= 255) {
-    const platform::ProfileMark mark = platform::CurrentProfileMark(path);
+    const platform::ProfileMark mark = platform::CurrentProfileMark(path, pathLength);
     CGenreCache& cache = SharedGenreCache();
     lock = std::unique_lock<std::mutex>(cache.mutex);
     cache.names.Refresh(mark);
@@ -106,7 +106,8 @@ void GenreNumberToName(int32_t number, char16_t* name) {
 void GenreNameToNumber(const char16_t* name, int32_t* number) {
   if (name == nullptr || number == nullptr) return;
   *number = kDefaultNumber;
-  const char16_t* path = GenreFilePath();
+  size_t pathLength;
+  const char16_t* path = GenreFilePath(&pathLength);
   if (path == nullptr) return;
 
   // The whole name, however long, without its spaces: in the working copy
@@ -129,7 +130,7 @@ void GenreNameToNumber(const char16_t* name, int32_t* number) {
   // One check of the file, then the index of its names: it is built again
   // only when the file has changed, and gives what a read of each key 0 to
   // "count" in turn, the first equal value winning, would give.
-  const platform::ProfileMark mark = platform::CurrentProfileMark(path);
+  const platform::ProfileMark mark = platform::CurrentProfileMark(path, pathLength);
   CGenreCache& cache = SharedGenreCache();
   std::lock_guard<std::mutex> lock(cache.mutex);
   cache.index.Refresh(path, mark);

@@ -15,6 +15,7 @@
 // statically into each library and passes straight through to the system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -63,7 +64,8 @@ uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
 // file now, for callers that keep what they derived from it (the genre lookup
 // keeps the genre list) instead of reading the file at every call: while calls
 // give equal marks, reads of the file give the same results. A new mark may
-// come without a change. fileName is a full path. Costs one check of the file, as a read
+// come without a change. fileName is a full path of length units (and
+// terminated). Costs one check of the file, as a read
 // makes. Windows: the file's attributes, times and size, and a fresh mark at
 // every call while the last write is recent (within 2.1 s), as the platform's
 // own cache of profile files reads such a file again; POSIX: the mark of the
@@ -76,7 +78,7 @@ inline bool operator==(const ProfileMark& a, const ProfileMark& b) {
          a.uParts[2] == b.uParts[2] && a.uParts[3] == b.uParts[3];
 }
 inline bool operator!=(const ProfileMark& a, const ProfileMark& b) { return !(a == b); }
-ProfileMark CurrentProfileMark(const char16_t* fileName);
+ProfileMark CurrentProfileMark(const char16_t* fileName, size_t length);
 
 // ---- Runtime library ---------------------------------------------------------
 

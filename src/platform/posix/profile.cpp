@@ -186,9 +186,9 @@ uint32_t GetPrivateProfileIntW(const char16_t* section, const char16_t* key,
   return ParseInteger(text);
 }
 
-ProfileMark CurrentProfileMark(const char16_t* fileName) {
+ProfileMark CurrentProfileMark(const char16_t* fileName, size_t length) {
   ProfileMark mark;
-  mark.uParts[0] = posix::SharedProfileCache().Mark(fileName);
+  mark.uParts[0] = posix::SharedProfileCache().Mark(fileName, length);
   return mark;
 }
 

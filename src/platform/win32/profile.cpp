@@ -39,7 +39,7 @@ bool HasDirectory(const char16_t* name) {
 
 }  // namespace
 
-ProfileMark CurrentProfileMark(const char16_t* fileName) {
+ProfileMark CurrentProfileMark(const char16_t* fileName, size_t /*length*/) {
   static std::atomic<uint64_t> fresh{0};
   ProfileMark mark;
   // A bare name is looked up elsewhere than the attributes would be: a fresh

@@ -432,14 +432,14 @@ void MakeOld(const std::filesystem::path& file) {
 TEST_F(ProfileConformanceTest, MarkStaysWhileTheFileIsUnchanged) {
   const std::u16string path = WriteFile("mark.ini", "[S]\r\nk=same\r\n");
   MakeOld(m_dir.Path() / "mark.ini");
-  const platform::ProfileMark first = platform::CurrentProfileMark(path.c_str());
+  const platform::ProfileMark first = platform::CurrentProfileMark(path.c_str(), path.size());
   ASSERT_EQ(u"same", Read(path));
-  EXPECT_TRUE(first == platform::CurrentProfileMark(path.c_str()));
-  EXPECT_TRUE(first == platform::CurrentProfileMark(path.c_str()));
+  EXPECT_TRUE(first == platform::CurrentProfileMark(path.c_str(), path.size()));
+  EXPECT_TRUE(first == platform::CurrentProfileMark(path.c_str(), path.size()));
   // A missing file keeps its mark too.
   const std::u16string missing = MissingFile();
-  const platform::ProfileMark none = platform::CurrentProfileMark(missing.c_str());
-  EXPECT_TRUE(none == platform::CurrentProfileMark(missing.c_str()));
+  const platform::ProfileMark none = platform::CurrentProfileMark(missing.c_str(), missing.size());
+  EXPECT_TRUE(none == platform::CurrentProfileMark(missing.c_str(), missing.size()));
   EXPECT_TRUE(none != first);
 }
 
@@ -474,9 +474,9 @@ TEST_F(ProfileConformanceTest, MarkChangesWithTheFile) {
       MakeOld(m_dir.Path() / "m.ini");
     }
     ASSERT_EQ(row.fileAtStart ? u"aaaa" : u"gone", Read(path));
-    const platform::ProfileMark before = platform::CurrentProfileMark(path.c_str());
+    const platform::ProfileMark before = platform::CurrentProfileMark(path.c_str(), path.size());
     row.change();
-    EXPECT_TRUE(before != platform::CurrentProfileMark(path.c_str()));
+    EXPECT_TRUE(before != platform::CurrentProfileMark(path.c_str(), path.size()));
     EXPECT_EQ(row.expected, Read(path));
   }
 }

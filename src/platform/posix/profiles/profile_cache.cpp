@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/utf.h"
+#include "common/wide_text.h"
 #include "platform/posix/internal/fd.h"
 
 namespace platform::posix {
@@ -33,6 +34,11 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Compared as bytes: the traits' compare of char16_t goes unit by unit.
+bool SameName(const std::u16string& a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), b.size() * sizeof(char16_t)) == 0;
 }
 
 int64_t RealTimeNow() {
@@ -58,23 +64,26 @@ CProfileCache::CProfileCache(int64_t settleNanoseconds, size_t capacity, bool wa
 CProfileCache::~CProfileCache() = default;
 
 uint64_t CProfileCache::Mark(const char16_t* fileName) {
+  return fileName != nullptr ? Mark(fileName, wide_text::Length(fileName)) : kNoFileMark;
+}
+
+uint64_t CProfileCache::Mark(const char16_t* fileName, size_t length) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const Entry* entry = Current(fileName);
+  const Entry* entry = Current(std::u16string_view(fileName, length));
   return entry != nullptr ? entry->generation : kNoFileMark;
 }
 
 CProfileCache::Entry* CProfileCache::Current(const char16_t* fileName) {
-  if (fileName == nullptr) return nullptr;
-  // Callers mostly ask for the name they asked for last: that entry is
-  // compared with the terminated name at once, without measuring it first.
-  Entry* entry = m_pLastUsed != nullptr && NamedBy(*m_pLastUsed, fileName) ? m_pLastUsed : nullptr;
+  return fileName != nullptr ? Current(std::u16string_view(fileName, wide_text::Length(fileName)))
+                             : nullptr;
+}
+
+CProfileCache::Entry* CProfileCache::Current(std::u16string_view name) {
+  // Callers mostly ask for the name they asked for last.
+  Entry* entry = m_pLastUsed != nullptr && SameName(m_pLastUsed->name, name) ? m_pLastUsed : nullptr;
   if (entry == nullptr) {
-    // The name's length and whether it has a '/', in one pass.
-    size_t length = 0;
-    bool hasDirectory = false;
-    for (; fileName[length] != 0; ++length) hasDirectory = hasDirectory || fileName[length] == u'/';
-    if (!hasDirectory) return nullptr;
-    entry = &EntryFor(std::u16string_view(fileName, length));
+    if (name.find(u'/') == std::u16string_view::npos) return nullptr;
+    entry = &EntryFor(name);
     m_pLastUsed = entry;
   }
   LookForChanges();
@@ -83,20 +92,9 @@ CProfileCache::Entry* CProfileCache::Current(const char16_t* fileName) {
   return entry;
 }
 
-bool CProfileCache::NamedBy(const Entry& entry, const char16_t* fileName) {
-  const size_t size = entry.name.size();
-  for (size_t i = 0; i < size; ++i) {
-    if (fileName[i] != entry.name[i]) return false;
-  }
-  return fileName[size] == 0;
-}
-
 CProfileCache::Entry& CProfileCache::EntryFor(std::u16string_view name) {
   for (Entry& entry : m_entries) {
-    if (entry.name.size() == name.size() &&
-        std::memcmp(entry.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0) {
-      return entry;
-    }
+    if (SameName(entry.name, name)) return entry;
   }
   Entry* slot;
   if (m_entries.size() < m_capacity) {

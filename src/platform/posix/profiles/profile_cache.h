@@ -79,6 +79,8 @@ class CProfileCache {
   // After the same check as With: a mark of the content that With gives for
   // the name now. Equal marks mean the same content; marks are never 0.
   uint64_t Mark(const char16_t* fileName);
+  // The same for a name of length units.
+  uint64_t Mark(const char16_t* fileName, size_t length);
 
   // The fork handlers of the shared cache: the lock is held across fork, and
   // the child drops the descriptors it shares with the parent.
@@ -105,8 +107,7 @@ class CProfileCache {
   };
 
   Entry* Current(const char16_t* fileName);
-  // True when the terminated fileName is the entry's name.
-  static bool NamedBy(const Entry& entry, const char16_t* fileName);
+  Entry* Current(std::u16string_view name);
   Entry& EntryFor(std::u16string_view name);
   void LookForChanges();
   static void OnEvent(void* context, int nWatch, std::string_view name);
