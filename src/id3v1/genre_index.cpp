@@ -148,31 +148,66 @@ int64_t CGenreIndex::Find(const char16_t* wanted, size_t length) const {
   return best;
 }
 
-void CGenreNames::Refresh(const platform::ProfileMark& mark) {
-  if (m_bValid && m_mark == mark) return;
-  m_bValid = false;
-  m_mark = mark;
-  for (uint32_t& offset : m_offsets) offset = kUnknown;
-  m_values.clear();
-  m_bValid = true;
+CGenreNames::CWriteScope::CWriteScope(CGenreNames& names) : m_names(names) {
+  m_names.m_uSequence.store(m_names.m_uSequence.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
 }
 
-const char16_t* CGenreNames::Find(int32_t number, const char16_t* path, uint32_t* length) {
+CGenreNames::CWriteScope::~CWriteScope() {
+  m_names.m_uSequence.store(m_names.m_uSequence.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_release);
+}
+
+bool CGenreNames::SameMark(const platform::ProfileMark& mark) const {
+  if (!m_bValid.load(std::memory_order_relaxed)) return false;
+  for (size_t i = 0; i < 4; ++i) {
+    if (m_uMark[i].load(std::memory_order_relaxed) != mark.uParts[i]) return false;
+  }
+  return true;
+}
+
+uint32_t CGenreNames::CopyKept(uint8_t slot, char16_t* units) const {
+  const uint32_t length = m_uLengths[slot].load(std::memory_order_relaxed);
+  if (length == kUnknown) return kUnknown;
+  const size_t n = length < kKeptUnits ? length : kKeptUnits;
+  for (size_t i = 0; i < n; ++i) units[i] = m_units[slot][i].load(std::memory_order_relaxed);
+  return length;
+}
+
+int64_t CGenreNames::TryCopy(int32_t number, const platform::ProfileMark& mark,
+                             char16_t* units) const {
+  const uint32_t before = m_uSequence.load(std::memory_order_acquire);
+  if ((before & 1) != 0 || !SameMark(mark)) return -1;
+  const uint32_t length = CopyKept(static_cast<uint8_t>(number), units);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (length == kUnknown || m_uSequence.load(std::memory_order_relaxed) != before) return -1;
+  return length;
+}
+
+void CGenreNames::Refresh(const platform::ProfileMark& mark) {
+  if (SameMark(mark)) return;
+  const CWriteScope write(*this);
+  for (std::atomic<uint32_t>& length : m_uLengths) length.store(kUnknown, std::memory_order_relaxed);
+  for (size_t i = 0; i < 4; ++i) m_uMark[i].store(mark.uParts[i], std::memory_order_relaxed);
+  m_bValid.store(true, std::memory_order_relaxed);
+}
+
+uint32_t CGenreNames::Copy(int32_t number, const char16_t* path, char16_t* units) {
   const auto slot = static_cast<uint8_t>(number);
-  if (m_offsets[slot] == kUnknown) {
+  if (m_uLengths[slot].load(std::memory_order_relaxed) == kUnknown) {
     char16_t key[kKeyCapacity];
     char16_t value[kValueCapacity];
     FormatKey(number, key);
     const uint32_t n =
         platform::GetPrivateProfileStringW(kGenreSection, key, u"", value, kValueCapacity, path);
-    const auto offset = static_cast<uint32_t>(m_values.size());
-    m_values.append(value, n);
-    m_values.push_back(0);
-    m_offsets[slot] = offset;
-    m_lengths[slot] = n;
+    const CWriteScope write(*this);
+    for (size_t i = 0; i < n && i < kKeptUnits; ++i) {
+      m_units[slot][i].store(value[i], std::memory_order_relaxed);
+    }
+    m_uLengths[slot].store(n, std::memory_order_relaxed);
   }
-  *length = m_lengths[slot];
-  return m_values.c_str() + m_offsets[slot];
+  return CopyKept(slot, units);
 }
 
 CGenreCache& SharedGenreCache() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -52,23 +53,50 @@ class CGenreIndex {
 // The values of the keys 0 to 255 (the numbers a block holds), read as the
 // number lookup reads them, each when first asked for; all forgotten when the
 // file's mark changes, so that a change costs one read per number asked for.
+// Each value is kept to its first kKeptUnits units, all a lookup gives (127)
+// and the one after them that tells whether the cut splits a surrogate pair.
+//
+// Writers hold the cache's lock; readers of a value already kept take none:
+// a sequence count, odd while a writer is at work and raised by every write,
+// tells a reader whether what it copied may be torn (the seqlock pattern, all
+// shared data atomic, so that the copy is no data race).
 class CGenreNames {
  public:
-  // Forgets every value unless they were read at this mark.
+  static constexpr size_t kKeptUnits = 128;
+
+  // Without the lock: copies the first units (at most kKeptUnits) of
+  // number's value, as read at mark, into units and returns the value's whole
+  // length; -1 when the value is not kept at this mark or a writer was at
+  // work (then read under the lock).
+  int64_t TryCopy(int32_t number, const platform::ProfileMark& mark, char16_t* units) const;
+  // Under the cache's lock: forgets every value unless they were read at this mark.
   void Refresh(const platform::ProfileMark& mark);
-  // The value of key number (0 to 255), as read through the profile reader,
-  // and its length (0 when the read gave nothing).
-  const char16_t* Find(int32_t number, const char16_t* path, uint32_t* length);
+  // Under the cache's lock, after Refresh: as TryCopy, reading the value
+  // from the file at path first when it is not kept.
+  uint32_t Copy(int32_t number, const char16_t* path, char16_t* units);
+
+  // A writer's work, between two raises of the sequence count.
+  class CWriteScope {
+   public:
+    explicit CWriteScope(CGenreNames& names);
+    ~CWriteScope();
+    CWriteScope(const CWriteScope&) = delete;
+    CWriteScope& operator=(const CWriteScope&) = delete;
+
+   private:
+    CGenreNames& m_names;
+  };
 
  private:
   static constexpr uint32_t kUnknown = 0xFFFFFFFF;
+  bool SameMark(const platform::ProfileMark& mark) const;
+  uint32_t CopyKept(uint8_t slot, char16_t* units) const;
 
-  std::u16string m_path;
-  platform::ProfileMark m_mark;
-  bool m_bValid = false;
-  uint32_t m_offsets[256];  // of each value in m_values, or kUnknown
-  uint32_t m_lengths[256];
-  std::u16string m_values;
+  std::atomic<uint32_t> m_uSequence{0};
+  std::atomic<bool> m_bValid{false};
+  std::atomic<uint64_t> m_uMark[4] = {};
+  std::atomic<uint32_t> m_uLengths[256] = {};  // whole length, or kUnknown
+  std::atomic<char16_t> m_units[256][kKeptUnits] = {};
 };
 
 // What the genre lookups share, under one lock; made on first use, released

@@ -15,6 +15,8 @@ namespace {
 constexpr char16_t kGenreFileName[] = u"DbParams.ini";
 constexpr char16_t kFallbackName[] = u"Other";
 constexpr int32_t kDefaultNumber = 12;
+// A kept value holds what a name may take and the unit that tells a cut pair.
+static_assert(CGenreNames::kKeptUnits >= kGenreNameCapacity);
 
 // Capacities in units, terminator included.
 constexpr uint32_t kExecutablePathCapacity = 260;
@@ -74,19 +76,22 @@ void GenreNumberToName(int32_t number, char16_t* name) {
   // Numbers a block can hold come from the values kept since the file's
   // last change (one check of the file); others are read at once.
   uint32_t length;
-  char16_t read[kValueCapacity];
-  const char16_t* value = read;
-  std::unique_lock<std::mutex> lock;
+  char16_t value[kValueCapacity];
   if (number >= 0 && number <= 255) {
     const platform::ProfileMark mark = platform::CurrentProfileMark(path, pathLength);
     CGenreCache& cache = SharedGenreCache();
-    lock = std::unique_lock<std::mutex>(cache.mutex);
-    cache.names.Refresh(mark);
-    value = cache.names.Find(number, path, &length);
+    const int64_t kept = cache.names.TryCopy(number, mark, value);
+    if (kept >= 0) {
+      length = static_cast<uint32_t>(kept);
+    } else {
+      std::lock_guard<std::mutex> lock(cache.mutex);
+      cache.names.Refresh(mark);
+      length = cache.names.Copy(number, path, value);
+    }
   } else {
     char16_t key[kKeyCapacity];
     FormatKey(number, key);
-    length = ReadGenreKey(path, key, read);
+    length = ReadGenreKey(path, key, value);
   }
   if (length == 0) {
     for (size_t i = 0; i < sizeof kFallbackName / sizeof(char16_t); ++i) name[i] = kFallbackName[i];
