@@ -448,6 +448,29 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
   EXPECT_TRUE(SameBytes(Read("dir/notes.txt"), "not audio"));
 }
 
+// A folder of many thousand names is sorted in parts while it is listed and
+// the parts merged as the walk goes: still every audio file once, in name
+// order, whatever order the system lists them in.
+TEST_F(ToolTest, LargeFolderIsWalkedInNameOrder) {
+  const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
+                                  {"s", ".mp1"}, {"notes ", ".txt"}};
+  std::vector<std::string> audio;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string(&form)[2] = forms[i % 5];
+    const std::string name = form[0] + std::to_string(i * 7919 % 10007) + form[1];
+    Write("big/" + name, Frames(1));
+    if (form[1] != ".txt") audio.push_back(name);
+  }
+  std::sort(audio.begin(), audio.end());
+  const ProcessResult walked = Run({"--json", "--fields=title", "-r", "big"});
+  EXPECT_EQ(walked.nExitCode, 0) << walked.err;
+  const std::vector<json> lines = JsonLines(walked.out);
+  ASSERT_EQ(lines.size(), audio.size());
+  for (size_t i = 0; i < audio.size(); ++i) {
+    ASSERT_EQ(fs::u8path(lines[i]["file"].get<std::string>()), fs::path("big") / audio[i]) << i;
+  }
+}
+
 TEST_F(ToolTest, ManyFilesWithoutTerminalGiveNoProgressLine) {
   Args args = {"--json", "--fields=track"};
   for (int i = 0; i < 120; ++i) {
