@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "id3v1tag/test_hooks.h"
+
 namespace id3v1tag {
 
 namespace {
@@ -80,15 +82,16 @@ class CRunSorter {
 }  // namespace
 
 void CSortedListing::List(const std::filesystem::path& directory, std::error_code* error) {
+  const size_t runEntries = hooks::ListingRunEntries(kRunEntries);
   CRunSorter sorter;
   m_runs.emplace_back();
   ListDirectory(
       directory,
       [&](DirectoryEntry&& entry) {
-        if (m_runs.back().entries.size() == kRunEntries) {
+        if (m_runs.back().entries.size() == runEntries) {
           sorter.Hand(&m_runs.back().entries);
           m_runs.emplace_back();
-          m_runs.back().entries.reserve(kRunEntries);
+          m_runs.back().entries.reserve(runEntries);
         }
         m_runs.back().entries.push_back(std::move(entry));
         ++m_nEntries;
