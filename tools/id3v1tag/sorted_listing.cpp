@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "id3v1tag/test_hooks.h"
 
@@ -82,6 +84,9 @@ class CRunSorter {
 }  // namespace
 
 void CSortedListing::List(const std::filesystem::path& directory, std::error_code* error) {
+  // The helper sorts a run's entries where they lie while m_runs grows:
+  // moving a Run must move its buffer, not copy its entries.
+  static_assert(std::is_nothrow_move_constructible_v<Run>);
   const size_t runEntries = hooks::ListingRunEntries(kRunEntries);
   CRunSorter sorter;
   m_runs.emplace_back();
