@@ -448,6 +448,35 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
   EXPECT_TRUE(SameBytes(Read("dir/notes.txt"), "not audio"));
 }
 
+// A large folder is sorted in runs of names while it is listed, and the runs
+// are merged as the walk goes (the test build sorts runs of a few names):
+// still every audio file once, in name order, whatever order the system
+// lists them in.
+TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
+  const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
+                                  {"s", ".mp1"}, {"notes ", ".txt"}};
+  std::vector<std::string> audio;
+  for (int i = 0; i < 100; ++i) {
+    const std::string(&form)[2] = forms[i % 5];
+    const std::string name = form[0] + std::to_string(i * 37 % 101) + form[1];
+    Write("big/" + name, Frames(1));
+    if (form[1] != ".txt") audio.push_back(name);
+  }
+  std::sort(audio.begin(), audio.end());
+  std::vector<fs::path> expected;
+  for (const std::string& name : audio) expected.push_back(fs::path("big") / name);
+  for (const char* run : {"run=1", "run=7", "run=64", "run=100"}) {
+    SCOPED_TRACE(run);
+    const ProcessResult walked = RunWithHooks(run, {"--json", "--fields=title", "-r", "big"});
+    EXPECT_EQ(walked.nExitCode, 0) << walked.err;
+    std::vector<fs::path> files;
+    for (const json& line : JsonLines(walked.out)) {
+      files.push_back(fs::u8path(line["file"].get<std::string>()));
+    }
+    EXPECT_EQ(files, expected);
+  }
+}
+
 TEST_F(ToolTest, ManyFilesWithoutTerminalGiveNoProgressLine) {
   Args args = {"--json", "--fields=track"};
   for (int i = 0; i < 120; ++i) {

@@ -13,6 +13,7 @@
 //   short=N           every write puts out at most N bytes, then fails as on a
 //                     full disk
 //   unreadable=NAME   directories named NAME cannot be read (permission denied)
+//   run=N             directory listings are sorted in runs of N names
 //
 // STEP is check, write or after (test_hooks.h, ChangeStep).
 #include "id3v1tag/test_hooks.h"
@@ -35,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Action {
-  std::string step;  // check, write, after; empty for short= and unreadable=
+  std::string step;  // check, write, after; empty for the others
   std::string what;
   std::string value;
 };
@@ -127,6 +128,13 @@ std::error_code DirectoryFault(const fs::path& directory) {
     }
   }
   return {};
+}
+
+size_t ListingRunEntries(size_t n) {
+  for (const Action& action : Actions()) {
+    if (action.what == "run") return std::stoul(action.value);
+  }
+  return n;
 }
 
 }  // namespace id3v1tag::hooks

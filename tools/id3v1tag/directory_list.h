@@ -4,8 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
-#include <vector>
 
 namespace id3v1tag {
 
@@ -22,11 +22,12 @@ struct DirectoryEntry {
   EntryKind kind;
 };
 
-// The entries of directory, "." and ".." left out, in the order the system
-// gives them. An error stops the listing: entries read before it stay in
-// *entries.
-void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error);
+// Hands the entries of directory to add one by one, "." and ".." left out,
+// in the order the system gives them. An error stops the listing: entries
+// handed before it stay handed. What add throws ends the listing and is
+// passed on.
+void ListDirectory(const std::filesystem::path& directory,
+                   const std::function<void(DirectoryEntry&&)>& add, std::error_code* error);
 
 // The kind of the entry at path that the listing left open: kFile (also a
 // link to a file), kDirectory (not a link to one) or kOther.

@@ -26,8 +26,8 @@ EntryKind KindOfType(unsigned char type) {
 
 }  // namespace
 
-void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error) {
+void ListDirectory(const std::filesystem::path& directory,
+                   const std::function<void(DirectoryEntry&&)>& add, std::error_code* error) {
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) {
     *error = std::error_code(errno, std::generic_category());
@@ -42,7 +42,7 @@ void ListDirectory(const std::filesystem::path& directory, std::vector<Directory
     }
     if (IsDotOrDotDot(entry->d_name)) continue;
     try {
-      entries->push_back({entry->d_name, KindOfType(entry->d_type)});
+      add({entry->d_name, KindOfType(entry->d_type)});
     } catch (...) {
       ::closedir(listing);
       throw;

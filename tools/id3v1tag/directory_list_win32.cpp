@@ -26,8 +26,8 @@ std::error_code LastError() {
 
 }  // namespace
 
-void ListDirectory(const std::filesystem::path& directory, std::vector<DirectoryEntry>* entries,
-                   std::error_code* error) {
+void ListDirectory(const std::filesystem::path& directory,
+                   const std::function<void(DirectoryEntry&&)>& add, std::error_code* error) {
   WIN32_FIND_DATAW found;
   const std::wstring pattern = (directory / L"*").wstring();
   const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -40,7 +40,7 @@ void ListDirectory(const std::filesystem::path& directory, std::vector<Directory
   do {
     if (IsDotOrDotDot(found.cFileName)) continue;
     try {
-      entries->push_back({found.cFileName, KindOfAttributes(found.dwFileAttributes)});
+      add({found.cFileName, KindOfAttributes(found.dwFileAttributes)});
     } catch (...) {
       ::FindClose(listing);
       throw;

@@ -1,7 +1,5 @@
 #include "id3v1tag/file_list.h"
 
-#include <algorithm>
-
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -39,14 +37,12 @@ CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
 // Every directory is read on its own, so that one that cannot be read is
 // named (a failed item) and the walk goes on with the others.
 bool CFileWalk::Enter(const fs::path& path, FileItem* item) {
-  Directory directory{path, {}, 0, hooks::DirectoryFault(path)};
-  if (!directory.error) ListDirectory(path, &directory.entries, &directory.error);
-  if (directory.error && directory.entries.empty()) {
+  Directory directory{path, {}, hooks::DirectoryFault(path)};
+  if (!directory.error) directory.entries.List(path, &directory.error);
+  if (directory.error && directory.entries.Empty()) {
     *item = {path, "cannot read the directory: " + ErrorText(directory.error)};
     return false;
   }
-  std::sort(directory.entries.begin(), directory.entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   m_stack.push_back(std::move(directory));
   return true;
 }
@@ -70,7 +66,8 @@ bool CFileWalk::Next(FileItem* item) {
       continue;
     }
     Directory& directory = m_stack.back();
-    if (directory.nNext == directory.entries.size()) {
+    const DirectoryEntry* entry = directory.entries.Next();
+    if (entry == nullptr) {
       const std::error_code error = directory.error;
       fs::path path = std::move(directory.path);
       m_stack.pop_back();
@@ -80,12 +77,11 @@ bool CFileWalk::Next(FileItem* item) {
       }
       continue;
     }
-    const DirectoryEntry& entry = directory.entries[directory.nNext++];
-    EntryKind kind = entry.kind;
-    const bool audio = IsAudioName(entry.name);
+    EntryKind kind = entry->kind;
+    const bool audio = IsAudioName(entry->name);
     // Of links only those with audio names are looked at.
     if (!audio && kind != EntryKind::kDirectory && kind != EntryKind::kUnknown) continue;
-    fs::path path = directory.path / entry.name;
+    fs::path path = directory.path / entry->name;
     if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) kind = KindOf(path);
     if (kind == EntryKind::kDirectory) {
       if (!Enter(path, item)) return true;

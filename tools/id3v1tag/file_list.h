@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "id3v1tag/directory_list.h"
+#include "id3v1tag/sorted_listing.h"
 
 namespace id3v1tag {
 
@@ -36,8 +36,7 @@ class CFileWalk {
  private:
   struct Directory {
     std::filesystem::path path;
-    std::vector<DirectoryEntry> entries;  // sorted
-    size_t nNext = 0;
+    CSortedListing entries;
     std::error_code error;  // the listing stopped early: told after its entries
   };
   // Lists path and puts it on the stack; false with *item the failure when

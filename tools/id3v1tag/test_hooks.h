@@ -24,4 +24,8 @@ size_t WritableBytes(size_t n);
 // into; none lets it be read.
 std::error_code DirectoryFault(const std::filesystem::path& directory);
 
+// The number of names a directory's listing is sorted in runs of (n is the
+// tool's own), so that a small folder is merged from several runs.
+size_t ListingRunEntries(size_t n);
+
 }  // namespace id3v1tag::hooks

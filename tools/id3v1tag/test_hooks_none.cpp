@@ -8,4 +8,6 @@ size_t WritableBytes(size_t n) { return n; }
 
 std::error_code DirectoryFault(const std::filesystem::path& /*directory*/) { return {}; }
 
+size_t ListingRunEntries(size_t n) { return n; }
+
 }  // namespace id3v1tag::hooks
