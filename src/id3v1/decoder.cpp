@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -63,6 +64,7 @@ size_t FieldLength(const uint8_t* text, size_t width) {
 void CopyNarrowTexts(const uint8_t* copy, NarrowTexts& narrow) {
   for (size_t i = 0; i < kFieldCount; ++i) {
     const FieldLayout& field = kFields[i];
+    narrow.lengths[i] = 0;
     if (field.kind != FieldKind::kText) continue;
     const size_t length = FieldLength(copy + field.offset, field.width);
     std::memcpy(narrow.texts[i], copy + field.offset, kCopyWidth);
@@ -71,24 +73,26 @@ void CopyNarrowTexts(const uint8_t* copy, NarrowTexts& narrow) {
   }
 }
 
-// The field's text converted, cut to its width and its first zero unit.
-void ConvertText(const NarrowTexts& narrow, size_t i, std::u16string& wide) {
-  // An empty text converts to an empty text in every code page.
-  if (narrow.lengths[i] == 0) return;
-  wide = mfConvertMBCSToT(narrow.texts[i], 0);
+// The field's text converted, cut to its width and its first zero unit; empty
+// for an empty text (which converts to an empty text in every code page) and
+// for the fields that hold no text.
+std::u16string ConvertText(const NarrowTexts& narrow, size_t i) {
+  std::u16string wide =
+      narrow.lengths[i] != 0 ? mfConvertMBCSToT(narrow.texts[i], 0) : std::u16string();
   wide.resize(wide_text::BoundedLength(wide.data(), std::min(wide.size(), kFields[i].width)));
+  return wide;
 }
 
-void FillRecord(const uint8_t* block, FieldRecord& record) {
+// The record, each text made in its place.
+template <size_t... kIndex>
+FieldRecord ReadRecord(const uint8_t* block, std::index_sequence<kIndex...>) {
   // All narrow texts are made before the first conversion reads one.
   NarrowTexts narrow;
   CopyNarrowTexts(block, narrow);
-  for (size_t i = 0; i < kFieldCount; ++i) {
-    if (kFields[i].kind == FieldKind::kText) ConvertText(narrow, i, record.texts[i]);
-  }
-  record.trackMarker = block[kTrackMarkerOffset];
-  record.track = block[kTrackOffset];
-  record.genre = block[kGenreOffset];
+  return {{ConvertText(narrow, kIndex)...},
+          block[kTrackMarkerOffset],
+          block[kTrackOffset],
+          block[kGenreOffset]};
 }
 
 // Stores a terminated text of length units, as SetString stores it.
@@ -97,7 +101,8 @@ void StoreText(TagAttribute& attribute, const char16_t* text, size_t length) {
 }
 
 void DecodeField(CTag& tag, const FieldRecord& record, const FieldLayout& field) {
-  TagAttribute* attribute = tag.GetAttribute(field.id);
+  // The tag is one this decoder made: its own GetAttribute, called directly.
+  TagAttribute* attribute = tag.CTag::GetAttribute(field.id);
   switch (field.kind) {
     case FieldKind::kText: {
       const std::u16string& text = record.texts[FieldIndex(field)];
@@ -143,8 +148,7 @@ CTag* MemoryToTag(const CMemBlock* block, const FieldCode* fields) {
     uint8_t copy[kBlockSize + kCopyWidth];
     std::memcpy(copy, block->pData, kBlockSize);
     std::memset(copy + kBlockSize, 0, kCopyWidth);
-    FieldRecord record;
-    FillRecord(copy, record);
+    const FieldRecord record = ReadRecord(copy, std::make_index_sequence<kFieldCount>());
     WalkFieldList(fields, Direction::kDecode,
                   [&](const FieldLayout& field) { DecodeField(*tag, record, field); });
     return tag;
