@@ -18,18 +18,30 @@ inline size_t Length(const char16_t* text) {
   return n;
 }
 
-// Units before the first zero unit, looking at no more than limit units.
-// The bytes need not be aligned. With SSE2, eight units are looked at a time,
-// the last eight of a longer text again from its end.
+// Units before the first zero unit, looking at no more than limit units and
+// at none after the first zero. The bytes need not be aligned.
 inline size_t BoundedLength(const void* bytes, size_t limit) {
   const unsigned char* p = static_cast<const unsigned char*>(bytes);
   size_t n = 0;
+  for (; n < limit; ++n) {
+    char16_t unit;
+    std::memcpy(&unit, p + 2 * n, sizeof unit);
+    if (unit == 0) break;
+  }
+  return n;
+}
+
+// The same for units that may all be read, zero or not (a whole buffer of
+// limit units): with SSE2 eight units are looked at a time, the last eight of
+// a longer text again from its end.
+inline size_t BoundedLengthOfReadable(const char16_t* units, size_t limit) {
 #if defined(__SSE2__)
-  const auto zeroAt = [p](size_t from) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * from));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_setzero_si128())));
+  const auto zeroAt = [units](size_t from) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, _mm_setzero_si128())));
   };
   if (limit >= 8) {
+    size_t n = 0;
     for (; n + 8 <= limit; n += 8) {
       if (const unsigned mask = zeroAt(n)) return n + static_cast<size_t>(__builtin_ctz(mask)) / 2;
     }
@@ -38,12 +50,7 @@ inline size_t BoundedLength(const void* bytes, size_t limit) {
     return mask != 0 ? limit - 8 + static_cast<size_t>(__builtin_ctz(mask)) / 2 : limit;
   }
 #endif
-  for (; n < limit; ++n) {
-    char16_t unit;
-    std::memcpy(&unit, p + 2 * n, sizeof unit);
-    if (unit == 0) break;
-  }
-  return n;
+  return BoundedLength(units, limit);
 }
 
 // The number the first n units of text begin with, as _wtoi reads it:

@@ -79,7 +79,8 @@ void CopyNarrowTexts(const uint8_t* copy, NarrowTexts& narrow) {
 std::u16string ConvertText(const NarrowTexts& narrow, size_t i) {
   std::u16string wide =
       narrow.lengths[i] != 0 ? mfConvertMBCSToT(narrow.texts[i], 0) : std::u16string();
-  wide.resize(wide_text::BoundedLength(wide.data(), std::min(wide.size(), kFields[i].width)));
+  wide.resize(
+      wide_text::BoundedLengthOfReadable(wide.data(), std::min(wide.size(), kFields[i].width)));
   return wide;
 }
 
