@@ -6,11 +6,13 @@
 
 namespace id3v1tag {
 
-ShowRead ReadForShow(const std::filesystem::path& path) {
+ShowRead ReadForShow(const FileItem& item) {
   ShowRead read;
   CTagFile file;
   std::string reason;
-  if (!file.Open(path, false, &reason)) {
+  const bool opened = item.entry ? file.OpenIn(item.folder->directory, item.entry->name, false, &reason)
+                                 : file.Open(item.path, false, &reason);
+  if (!opened) {
     read.reason = reason;
     return read;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "id3v1tag/file_change.h"
+#include "id3v1tag/file_list.h"
 #include "id3v1tag/job_result.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
@@ -24,7 +25,8 @@ struct ShowRead {
   std::string reason;    // the message for the user when not read
 };
 
-ShowRead ReadForShow(const std::filesystem::path& path);
+// Reads the file of item: a file found by walking is opened in its directory.
+ShowRead ReadForShow(const FileItem& item);
 JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
                   const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
                   CReporter* reporter);
