@@ -3,7 +3,6 @@
 // no call per entry except for entries whose kind the listing leaves open.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -23,34 +22,11 @@ struct DirectoryEntry {
   EntryKind kind;
 };
 
-// A directory of the walk, held open on POSIX so that it is listed and its
-// files are opened relative to it (openat): the system does not look up its
-// path again for each file. On Windows only the path is kept and files are
-// opened by their full path.
-class COpenDirectory {
- public:
-  COpenDirectory() = default;
-  ~COpenDirectory();
-  COpenDirectory(const COpenDirectory&) = delete;
-  COpenDirectory& operator=(const COpenDirectory&) = delete;
-
-  // False with *error when the directory cannot be opened (on POSIX; on
-  // Windows the listing tells).
-  bool Open(const std::filesystem::path& path, std::error_code* error);
-  const std::filesystem::path& Path() const { return m_path; }
-  // The descriptor on POSIX; -1 on Windows.
-  intptr_t Handle() const { return m_hDirectory; }
-
- private:
-  std::filesystem::path m_path;
-  intptr_t m_hDirectory = -1;
-};
-
 // Hands the entries of directory to add one by one, "." and ".." left out,
 // in the order the system gives them. An error stops the listing: entries
 // handed before it stay handed. What add throws ends the listing and is
 // passed on.
-void ListDirectory(const COpenDirectory& directory,
+void ListDirectory(const std::filesystem::path& directory,
                    const std::function<void(DirectoryEntry&&)>& add, std::error_code* error);
 
 // The kind of the entry at path that the listing left open: kFile (also a

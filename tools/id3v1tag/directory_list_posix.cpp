@@ -1,7 +1,5 @@
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,30 +26,11 @@ EntryKind KindOfType(unsigned char type) {
 
 }  // namespace
 
-COpenDirectory::~COpenDirectory() {
-  if (m_hDirectory >= 0) ::close(static_cast<int>(m_hDirectory));
-}
-
-bool COpenDirectory::Open(const std::filesystem::path& path, std::error_code* error) {
-  m_path = path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *error = std::error_code(errno, std::generic_category());
-    return false;
-  }
-  m_hDirectory = fd;
-  return true;
-}
-
-void ListDirectory(const COpenDirectory& directory,
+void ListDirectory(const std::filesystem::path& directory,
                    const std::function<void(DirectoryEntry&&)>& add, std::error_code* error) {
-  // The listing gets a descriptor of its own (closedir closes it); the
-  // directory's stays open for its files.
-  const int fd = ::dup(static_cast<int>(directory.Handle()));
-  DIR* listing = fd < 0 ? nullptr : ::fdopendir(fd);
+  DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) {
     *error = std::error_code(errno, std::generic_category());
-    if (fd >= 0) ::close(fd);
     return;
   }
   for (;;) {

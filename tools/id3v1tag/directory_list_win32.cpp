@@ -26,17 +26,10 @@ std::error_code LastError() {
 
 }  // namespace
 
-COpenDirectory::~COpenDirectory() = default;
-
-bool COpenDirectory::Open(const std::filesystem::path& path, std::error_code* /*error*/) {
-  m_path = path;
-  return true;
-}
-
-void ListDirectory(const COpenDirectory& directory,
+void ListDirectory(const std::filesystem::path& directory,
                    const std::function<void(DirectoryEntry&&)>& add, std::error_code* error) {
   WIN32_FIND_DATAW found;
-  const std::wstring pattern = (directory.Path() / L"*").wstring();
+  const std::wstring pattern = (directory / L"*").wstring();
   const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                             FindExSearchNameMatch, nullptr,
                                             FIND_FIRST_EX_LARGE_FETCH);

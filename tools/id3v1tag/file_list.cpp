@@ -37,13 +37,10 @@ CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
 // Every directory is read on its own, so that one that cannot be read is
 // named (a failed item) and the walk goes on with the others.
 bool CFileWalk::Enter(const fs::path& path, FileItem* item) {
-  auto directory = std::make_shared<WalkedDirectory>();
-  directory->error = hooks::DirectoryFault(path);
-  if (!directory->error && directory->directory.Open(path, &directory->error)) {
-    directory->entries.List(directory->directory, &directory->error);
-  }
-  if (directory->error && directory->entries.Empty()) {
-    *item = {path, nullptr, nullptr, "cannot read the directory: " + ErrorText(directory->error)};
+  Directory directory{path, {}, hooks::DirectoryFault(path)};
+  if (!directory.error) directory.entries.List(path, &directory.error);
+  if (directory.error && directory.entries.Empty()) {
+    *item = {path, "cannot read the directory: " + ErrorText(directory.error)};
     return false;
   }
   m_stack.push_back(std::move(directory));
@@ -58,25 +55,24 @@ bool CFileWalk::Next(FileItem* item) {
       fs::path path = PathOf(name);
       std::error_code error;
       if (!fs::is_directory(path, error)) {
-        *item = {std::move(path), nullptr, nullptr, std::string()};  // opening it tells what it is
+        *item = {std::move(path), std::string()};  // opening it tells what it is
         return true;
       }
       if (!m_bRecursive) {
-        *item = {std::move(path), nullptr, nullptr, "is a directory (use -r to go into it)"};
+        *item = {std::move(path), "is a directory (use -r to go into it)"};
         return true;
       }
       if (!Enter(path, item)) return true;
       continue;
     }
-    WalkedDirectory& directory = *m_stack.back();
+    Directory& directory = m_stack.back();
     const DirectoryEntry* entry = directory.entries.Next();
     if (entry == nullptr) {
       const std::error_code error = directory.error;
-      fs::path path = directory.directory.Path();
+      fs::path path = std::move(directory.path);
       m_stack.pop_back();
       if (error) {
-        *item = {std::move(path), nullptr, nullptr,
-                 "cannot read the whole directory: " + ErrorText(error)};
+        *item = {std::move(path), "cannot read the whole directory: " + ErrorText(error)};
         return true;
       }
       continue;
@@ -85,13 +81,12 @@ bool CFileWalk::Next(FileItem* item) {
     const bool audio = IsAudioName(entry->name);
     // Of links only those with audio names are looked at.
     if (!audio && kind != EntryKind::kDirectory && kind != EntryKind::kUnknown) continue;
-    if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) {
-      kind = KindOf(directory.directory.Path() / entry->name);
-    }
+    fs::path path = directory.path / entry->name;
+    if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) kind = KindOf(path);
     if (kind == EntryKind::kDirectory) {
-      if (!Enter(directory.directory.Path() / entry->name, item)) return true;
+      if (!Enter(path, item)) return true;
     } else if (kind == EntryKind::kFile && audio) {
-      *item = {fs::path(), &directory, entry, std::string()};
+      *item = {std::move(path), std::string()};
       return true;
     }
   }
@@ -100,9 +95,7 @@ bool CFileWalk::Next(FileItem* item) {
 std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive) {
   std::vector<FileItem> items;
   CFileWalk walk(names, recursive);
-  for (FileItem item; walk.Next(&item);) {
-    items.push_back({item.Path(), nullptr, nullptr, std::move(item.error)});
-  }
+  for (FileItem item; walk.Next(&item);) items.push_back(std::move(item));
   return items;
 }
 

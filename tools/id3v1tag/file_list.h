@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,28 +12,11 @@
 
 namespace id3v1tag {
 
-// A directory the walk is in, shared by the items of its files: its
-// descriptor stays open and its names stay listed until the last of them is
-// done with.
-struct WalkedDirectory {
-  COpenDirectory directory;
-  CSortedListing entries;
-  std::error_code error;  // the listing stopped early: told after its entries
-};
-
 struct FileItem {
-  // The name given, or the path of a directory that failed; empty for a
-  // file found by walking, which is entry of folder (Path() builds it).
-  // folder is valid while the walk is in it, or while a hold on it taken
-  // with CFileWalk::Directory right after the item is kept.
   std::filesystem::path path;
-  const WalkedDirectory* folder = nullptr;
-  const DirectoryEntry* entry = nullptr;
   // Set when the item already failed (a directory without --recursive, a
   // directory that cannot be read, where the walk then goes on).
   std::string error;
-
-  std::filesystem::path Path() const { return entry ? folder->directory.Path() / entry->name : path; }
 };
 
 // The items of a run one at a time, so that a walk of many files keeps only
@@ -50,12 +32,13 @@ class CFileWalk {
   CFileWalk(const std::vector<std::string>& names, bool recursive);
   // The next item; false after the last.
   bool Next(FileItem* item);
-  // The directory of the file Next just gave (folder of its item), held for
-  // as long as the pointer is kept: readers hold it once per batch of files
-  // rather than once per file, where threads would contend for its count.
-  std::shared_ptr<const WalkedDirectory> Directory() const { return m_stack.back(); }
 
  private:
+  struct Directory {
+    std::filesystem::path path;
+    CSortedListing entries;
+    std::error_code error;  // the listing stopped early: told after its entries
+  };
   // Lists path and puts it on the stack; false with *item the failure when
   // nothing of it could be read.
   bool Enter(const std::filesystem::path& path, FileItem* item);
@@ -63,11 +46,10 @@ class CFileWalk {
   const std::vector<std::string>& m_names;
   const bool m_bRecursive;
   size_t m_nNextName = 0;
-  // The directories being walked, outermost first.
-  std::vector<std::shared_ptr<WalkedDirectory>> m_stack;
+  std::vector<Directory> m_stack;  // the directories being walked, outermost first
 };
 
-// All items at once (for writes), each with its path and no directory held.
+// All items at once (for writes).
 std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive);
 
 // The path of a UTF-8 name, and the UTF-8 text of a path, on every platform.

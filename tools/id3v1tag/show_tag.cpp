@@ -6,13 +6,11 @@
 
 namespace id3v1tag {
 
-ShowRead ReadForShow(const FileItem& item) {
+ShowRead ReadForShow(const std::filesystem::path& path) {
   ShowRead read;
   CTagFile file;
   std::string reason;
-  const bool opened = item.entry ? file.OpenIn(item.folder->directory, item.entry->name, false, &reason)
-                                 : file.Open(item.path, false, &reason);
-  if (!opened) {
+  if (!file.Open(path, false, &reason)) {
     read.reason = reason;
     return read;
   }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "id3v1tag/file_change.h"
-#include "id3v1tag/file_list.h"
 #include "id3v1tag/job_result.h"
 #include "id3v1tag/output.h"
 #include "id3v1tag/reporter.h"
@@ -25,8 +24,7 @@ struct ShowRead {
   std::string reason;    // the message for the user when not read
 };
 
-// Reads the file of item: a file found by walking is opened in its directory.
-ShowRead ReadForShow(const FileItem& item);
+ShowRead ReadForShow(const std::filesystem::path& path);
 JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
                   const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
                   CReporter* reporter);

@@ -83,7 +83,7 @@ class CRunSorter {
 
 }  // namespace
 
-void CSortedListing::List(const COpenDirectory& directory, std::error_code* error) {
+void CSortedListing::List(const std::filesystem::path& directory, std::error_code* error) {
   // The helper sorts a run's entries where they lie while m_runs grows:
   // moving a Run must move its buffer, not copy its entries.
   static_assert(std::is_nothrow_move_constructible_v<Run>);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -17,7 +18,7 @@ class CSortedListing {
  public:
   // Lists directory (ListDirectory): an error stops the listing, the entries
   // read before it are kept and handed out.
-  void List(const COpenDirectory& directory, std::error_code* error);
+  void List(const std::filesystem::path& directory, std::error_code* error);
   bool Empty() const { return m_nEntries == 0; }
   // The next entry in name order (names compared as the platform's text, unit
   // by unit), valid as long as the object; nullptr after the last.

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "id3v1tag/directory_list.h"
-
 namespace id3v1tag {
 
 // Where the Windows build locks a file (2^62): no audio file reaches it.
@@ -36,10 +34,6 @@ class CTagFile {
   // writing. A file marked read-only is refused for writing ("read-only file"),
   // also for users whose rights would let them write it.
   bool Open(const std::filesystem::path& path, bool forWriting, std::string* reason);
-  // Opens the file named name in directory, as Open does (on POSIX relative
-  // to the directory's descriptor).
-  bool OpenIn(const COpenDirectory& directory, const std::filesystem::path::string_type& name,
-              bool forWriting, std::string* reason);
   // Releases the lock, if taken, and closes the file.
   void Close();
   // Takes the file's exclusive advisory lock, held until Close: flock(2) on
@@ -87,13 +81,6 @@ class CTagFile {
   bool SetTimes(const FileTimes& times, std::string* reason);
 
  private:
-  // Keeps hFile, just opened and checked, as the open file.
-  void Keep(intptr_t hFile, uint64_t nSize, uint64_t nDevice) {
-    m_hFile = hFile;
-    m_nOpenedSize = nSize;
-    m_nDevice = nDevice;
-  }
-
   intptr_t m_hFile = -1;
   uint64_t m_nOpenedSize = 0;
   uint64_t m_nDevice = 0;

@@ -44,52 +44,40 @@ timespec TimeOf(int64_t nanoseconds) {
   return time;
 }
 
-
-// Opens name (relative to the directory descriptor directory) when it is a
-// file CTagFile may give: its descriptor and *info, else -1 with the reason.
-int OpenChecked(int directory, const char* name, bool forWriting, struct stat* info,
-                std::string* reason) {
-  // O_NONBLOCK keeps a FIFO put in the file's place from blocking the open.
-  const int fd = ::openat(directory, name, (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *reason = Reason(errno);
-    return -1;
-  }
-  if (::fstat(fd, info) != 0) {
-    *reason = Reason(errno);
-  } else if (!S_ISREG(info->st_mode)) {
-    *reason = S_ISDIR(info->st_mode) ? "is a directory" : "not a regular file";
-  } else if (forWriting && (info->st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    // No write bit for anyone marks a file read-only, as the read-only
-    // attribute does on Windows, whatever the user's rights.
-    *reason = "read-only file";
-  } else {
-    return fd;
-  }
-  ::close(fd);
-  return -1;
-}
-
 }  // namespace
 
 CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
+  // O_NONBLOCK keeps a FIFO put in the file's place from blocking the open.
+  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *reason = Reason(errno);
+    return false;
+  }
   struct stat info {};
-  const int fd = OpenChecked(AT_FDCWD, path.c_str(), forWriting, &info, reason);
-  if (fd >= 0) Keep(fd, static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(info.st_dev));
-  return fd >= 0;
-}
-
-bool CTagFile::OpenIn(const COpenDirectory& directory,
-                      const std::filesystem::path::string_type& name, bool forWriting,
-                      std::string* reason) {
-  Close();
-  struct stat info {};
-  const int fd = OpenChecked(Fd(directory.Handle()), name.c_str(), forWriting, &info, reason);
-  if (fd >= 0) Keep(fd, static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(info.st_dev));
-  return fd >= 0;
+  if (::fstat(fd, &info) != 0) {
+    *reason = Reason(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *reason = S_ISDIR(info.st_mode) ? "is a directory" : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  // No write bit for anyone marks a file read-only, as the read-only
+  // attribute does on Windows, whatever the user's rights.
+  if (forWriting && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    *reason = "read-only file";
+    ::close(fd);
+    return false;
+  }
+  m_hFile = fd;
+  m_nOpenedSize = static_cast<uint64_t>(info.st_size);
+  m_nDevice = static_cast<uint64_t>(info.st_dev);
+  return true;
 }
 
 void CTagFile::Close() {

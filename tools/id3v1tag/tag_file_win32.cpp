@@ -94,15 +94,9 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     ::CloseHandle(file);
     return false;
   }
-  Keep(reinterpret_cast<intptr_t>(file), static_cast<uint64_t>(size.QuadPart), 0);
+  m_hFile = reinterpret_cast<intptr_t>(file);
+  m_nOpenedSize = static_cast<uint64_t>(size.QuadPart);
   return true;
-}
-
-// Windows opens by the full path (COpenDirectory holds no handle).
-bool CTagFile::OpenIn(const COpenDirectory& directory,
-                      const std::filesystem::path::string_type& name, bool forWriting,
-                      std::string* reason) {
-  return Open(directory.Path() / name, forWriting, reason);
 }
 
 void CTagFile::Close() {

@@ -43,14 +43,14 @@ bool CTagReadAhead::NextItem(FileItem* item) {
   if (m_bRecursive) return m_walk.Next(item);
   // Names given without -r are not looked at before they are read.
   if (m_nNextName == m_names.size()) return false;
-  *item = {PathOf(m_names[m_nNextName++]), nullptr, nullptr, std::string()};
+  *item = {PathOf(m_names[m_nNextName++]), std::string()};
   return true;
 }
 
 void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
                          ShowRead* read) const {
   // A name given is shown as given; one found by walking as its path's text.
-  *name = m_bRecursive ? TextOf(item.Path()) : m_names[index];
+  *name = m_bRecursive ? TextOf(item.path) : m_names[index];
   *read = ShowRead();
   // An item that failed in the walk (a directory that cannot be read) is not
   // opened.
@@ -59,7 +59,7 @@ void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
     return;
   }
   try {
-    *read = ReadForShow(item);
+    *read = ReadForShow(item.path);
   } catch (const std::exception& failure) {
     *read = ShowRead();
     read->reason = std::string("cannot read the file: ") + failure.what();
@@ -70,19 +70,13 @@ void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
   }
 }
 
-bool CTagReadAhead::Claim(FileItem* items, size_t* count, size_t* chunk,
-                          std::vector<std::shared_ptr<const WalkedDirectory>>* held) {
+bool CTagReadAhead::Claim(FileItem* items, size_t* count, size_t* chunk) {
   std::lock_guard<std::mutex> lock(m_walkMutex);
   if (m_nFiles.load() != SIZE_MAX) return false;
   *chunk = m_nClaimed++;
   *count = 0;
   try {
-    for (; *count < kChunk && NextItem(&items[*count]); ++*count) {
-      const WalkedDirectory* folder = items[*count].folder;
-      if (folder != nullptr && (held->empty() || held->back().get() != folder)) {
-        held->push_back(m_walk.Directory());
-      }
-    }
+    while (*count < kChunk && NextItem(&items[*count])) ++*count;
   } catch (...) {
     m_failure = std::current_exception();
     *count = 0;
@@ -99,9 +93,8 @@ void CTagReadAhead::Notify(std::condition_variable* changed) {
 
 void CTagReadAhead::Work() {
   FileItem items[kChunk];
-  std::vector<std::shared_ptr<const WalkedDirectory>> held;
   size_t count = 0, chunk = 0;
-  while (!m_bStop && Claim(items, &count, &chunk, &held)) {
+  while (!m_bStop && Claim(items, &count, &chunk)) {
     if (count == 0) {
       Notify(&m_readyChanged);  // the walk ended at a chunk's start
       return;
@@ -121,7 +114,6 @@ void CTagReadAhead::Work() {
     for (size_t i = 0; i < count; ++i) {
       Read(items[i], chunk * kChunk + i, &slot.names[i], &slot.reads[i]);
     }
-    held.clear();  // a directory is closed once the last chunk with its files is read
     slot.readyFor.store(chunk);
     Notify(&m_readyChanged);
   }

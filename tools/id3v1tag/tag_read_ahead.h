@@ -54,9 +54,7 @@ class CTagReadAhead {
   void Work();
   // Up to kChunk items of the walk, and the chunk number they make; false
   // once the walk is over.
-  // The directories of the items stay held in *held.
-  bool Claim(FileItem* items, size_t* count, size_t* chunk,
-             std::vector<std::shared_ptr<const WalkedDirectory>>* held);
+  bool Claim(FileItem* items, size_t* count, size_t* chunk);
   // The next item: of the walk with -r, else the next name as given.
   bool NextItem(FileItem* item);
   // The name and read of item, the index-th of the run.
