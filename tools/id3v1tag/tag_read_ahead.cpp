@@ -8,9 +8,9 @@ namespace {
 
 // Threads overlap the reads' system calls; beyond a few they contend for the
 // process's descriptor table (every open and close takes its lock) and cost
-// more than they gain (README, Performance: measured on 10,000 and 100,000
-// files).
-constexpr unsigned kMostWorkers = 4;
+// more than they gain. Six was the fastest of 4 to 8 in repeated interleaved
+// sessions (README, Performance: measured on 10,000 and 100,000 files).
+constexpr unsigned kMostWorkers = 6;
 
 unsigned WorkerCount() {
   return std::max(1u, std::min(std::thread::hardware_concurrency(), kMostWorkers));
