@@ -1,26 +1,13 @@
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "localize/module_exports.h"
+#include "host/file_image.h"
 #include "host/module_loader.h"
 
-namespace {
-
-template <typename T>
-bool ReadAt(const std::vector<char>& file, size_t at, T* out) {
-  if (at > file.size() || file.size() - at < sizeof(T)) return false;
-  std::memcpy(out, file.data() + at, sizeof(T));
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::string> ExportedNames(const std::string& baseName) {
-  std::ifstream in(ProgramFolder() / ModuleFileName(baseName), std::ios::binary);
-  const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> file = ReadFileImage(ProgramFolder() / ModuleFileName(baseName));
   std::vector<std::string> names;
   Elf64_Ehdr header;
   if (!ReadAt(file, 0, &header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||

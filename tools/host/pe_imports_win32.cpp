@@ -2,19 +2,11 @@
 
 #include <windows.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
-namespace {
+#include "host/file_image.h"
 
-template <typename T>
-bool ReadAt(const std::vector<char>& file, size_t at, T* out) {
-  if (at > file.size() || file.size() - at < sizeof(T)) return false;
-  std::memcpy(out, file.data() + at, sizeof(T));
-  return true;
-}
+namespace {
 
 // The file offset of a relative virtual address, through the section that
 // holds it; 0 when none does.
@@ -32,8 +24,7 @@ size_t FileOffset(const std::vector<IMAGE_SECTION_HEADER>& sections, DWORD rva) 
 }  // namespace
 
 std::vector<std::string> ImportedDllNames(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<char> file = ReadFileImage(path);
   IMAGE_DOS_HEADER dos;
   DWORD signature;
   IMAGE_FILE_HEADER header;
