@@ -21,13 +21,13 @@ namespace id3v1 {
 
 namespace {
 
-// The block's texts as wide text, each at most its field's width and
-// terminated, with the bytes the track and the genre come from. The texts are
-// the conversions' own results, cut in place.
 // Fields are scanned and copied this many bytes at a time (the widest is 30).
 constexpr size_t kCopyWidth = 32;
 static_assert(kWidestText < kCopyWidth);
 
+// The block's texts as wide text, each at most its field's width and
+// terminated, with the bytes the track and the genre come from. The texts are
+// the conversions' own results, cut in place.
 struct FieldRecord {
   std::u16string texts[kFieldCount];
   uint8_t trackMarker = 0;

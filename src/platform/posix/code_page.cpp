@@ -23,9 +23,11 @@ int Result(size_t count) { return count <= 0x7FFFFFFF ? static_cast<int>(count) 
 
 size_t DecodeTable(const posix::CodePageTable& table, const unsigned char* source, size_t length,
                    char16_t* destination, size_t size) {
+  // The bytes whose units a single-byte page, or a double-byte page before its
+  // first pair, writes into the destination.
+  const size_t stored = length < size ? length : size;
   if (!table.doubleByte) {
     // One unit per byte.
-    const size_t stored = length < size ? length : size;
     for (size_t i = 0; i < stored;) {
       if (table.asciiIdentity && source[i] < 0x80) {
         i += posix::WidenAsciiRun(source + i, stored - i, destination + i);
@@ -38,7 +40,6 @@ size_t DecodeTable(const posix::CodePageTable& table, const unsigned char* sourc
   }
   size_t needed = 0;
   for (size_t i = 0; i < length; ++i, ++needed) {
-    const size_t stored = length < size ? length : size;
     if (table.asciiIdentity && needed == i && i < stored && source[i] < 0x80) {
       // No pair so far, so bytes and units still line up.
       const size_t run = posix::WidenAsciiRun(source + i, stored - i, destination + i);

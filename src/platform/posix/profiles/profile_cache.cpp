@@ -63,10 +63,6 @@ CProfileCache::CProfileCache(int64_t settleNanoseconds, size_t capacity, bool wa
 
 CProfileCache::~CProfileCache() = default;
 
-uint64_t CProfileCache::Mark(const char16_t* fileName) {
-  return fileName != nullptr ? Mark(fileName, wide_text::Length(fileName)) : kNoFileMark;
-}
-
 uint64_t CProfileCache::Mark(const char16_t* fileName, size_t length) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const Entry* entry = Current(std::u16string_view(fileName, length));

@@ -77,9 +77,8 @@ class CProfileCache {
   }
 
   // After the same check as With: a mark of the content that With gives for
-  // the name now. Equal marks mean the same content; marks are never 0.
-  uint64_t Mark(const char16_t* fileName);
-  // The same for a name of length units.
+  // the name (of length units) now. Equal marks mean the same content; marks
+  // are never 0.
   uint64_t Mark(const char16_t* fileName, size_t length);
 
   // The fork handlers of the shared cache: the lock is held across fork, and

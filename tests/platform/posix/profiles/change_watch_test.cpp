@@ -44,7 +44,8 @@ std::u16string Value(CProfileCache& cache, const fs::path& path) {
 }
 
 uint64_t MarkOf(CProfileCache& cache, const fs::path& path) {
-  return cache.Mark(path.u16string().c_str());
+  const std::u16string name = path.u16string();
+  return cache.Mark(name.c_str(), name.size());
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -299,8 +300,8 @@ TEST_F(ProfileWatchTest, MarkFollowsTheContent) {
   EXPECT_EQ(missing, MarkOf(cache, path));
   const fs::path other = m_dir.Write("b.ini", File("aaaa"));
   EXPECT_NE(MarkOf(cache, other), missing);
-  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(u"bare.ini"));
-  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(nullptr));
+  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(u"bare.ini", 8));
+  EXPECT_EQ(CProfileCache::kNoFileMark, cache.Mark(nullptr, 0));
 }
 
 // The shared cache across fork: the child must not read the parent's queue
