@@ -23,7 +23,7 @@ if [ "$what" = all ]; then
   # llvm (llvm-dlltool, llvm-nm, llvm-readobj).
   packages+=(clang libclang-rt-14-dev llvm lld)
 fi
-# bench/code_page_detect/measure.sh (also run by scripts/test-all.sh): the
+# tests/code_page_detect/measure/measure.sh (also run by scripts/test-all.sh): the
 # packaged word lists its labelled set is made of, uchardet to compare with.
 if [ "$what" = all ] || [ "$what" = detect ]; then
   packages+=(python3 pkg-config libuchardet-dev hunspell-en-us hunspell-de-de hunspell-fr

@@ -20,7 +20,7 @@ configure_and_test() {  # name, extra cmake arguments...
 
 configure_and_test native
 echo "==== code-page detection on the generated set of tags"
-bench/code_page_detect/measure.sh --goals
+tests/code_page_detect/measure/measure.sh --goals
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
 

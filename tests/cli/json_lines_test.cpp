@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/json_lines.h"
+#include "id3v1tag/cli/json_lines.h"
 
 namespace id3v1tag {
 namespace {

@@ -1,0 +1,35 @@
+#include "id3v1tag/cli/genre_listing.h"
+
+#include <cstdio>
+#include <string>
+
+#include "id3v1tag/tagging/genre.h"
+#include "id3v1tag/cli/run.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+int ListGenres(const CTagModule& module) {
+  std::string message;
+  if (!GenreListReadable(&message)) {
+    std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+    return kExitFailed;
+  }
+  std::string text;
+  for (int number = 0; number <= 255; ++number) {
+    std::u16string name;
+    const GenreResult genre = ResolveGenre(module, std::to_string(number), &name, &message);
+    if (genre == GenreResult::kModuleFailed) {
+      std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+      return kExitFailed;
+    }
+    if (genre != GenreResult::kOk) continue;
+    char numberText[8];
+    std::snprintf(numberText, sizeof numberText, "%3d  ", number);
+    text += numberText + Utf16ToUtf8(name) + "\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return kExitOk;
+}
+
+}  // namespace id3v1tag

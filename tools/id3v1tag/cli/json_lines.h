@@ -1,0 +1,30 @@
+// The JSON Lines of the show command, written straight into a text buffer:
+// one object per file, {"file":...,"tag":{...}}, "tag":null or "error".
+// Strings come out as a JSON library writes them without ASCII escapes: the
+// UTF-8 bytes as they are, ", \ and the control characters escaped (\b \t
+// \n \f \r, the others as \u00xx), and each ill-formed part of a file name
+// that is not UTF-8 as one U+FFFD.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "id3v1tag/tagging/fields.h"
+#include "id3v1tag/tagging/tag_module.h"
+
+namespace id3v1tag {
+
+// utf8 as a JSON string, quotes included, appended to out.
+void AppendJsonString(const std::string& utf8, std::string* out);
+
+// The lines, newline included, appended to out; "code_page" follows "file"
+// unless codePage is 0. *scratch is reused for the UTF-8 text of the tag's
+// values.
+void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag& tag,
+                   const std::vector<const FieldName*>& fields, std::string* scratch,
+                   std::string* out);
+void AppendJsonNoTag(const std::string& file, std::string* out);
+void AppendJsonFailure(const std::string& file, const std::string& reason, std::string* out);
+
+}  // namespace id3v1tag

@@ -1,0 +1,271 @@
+#include "id3v1tag/cli/options.h"
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+enum class Kind { kFlag, kValue };
+
+struct OptionInfo {
+  const char* pLong;
+  char cShort;  // 0: long form only
+  Kind kind;
+};
+
+const OptionInfo kOptions[] = {
+    {"help", 'h', Kind::kFlag},       {"version", 'V', Kind::kFlag},
+    {"json", 0, Kind::kFlag},         {"recursive", 'r', Kind::kFlag},
+    {"quiet", 'q', Kind::kFlag},      {"remove", 0, Kind::kFlag},
+    {"fields", 0, Kind::kValue},      {"copy-from", 0, Kind::kValue},
+    {"title", 0, Kind::kValue},       {"artist", 0, Kind::kValue},
+    {"album", 0, Kind::kValue},       {"year", 0, Kind::kValue},
+    {"comment", 0, Kind::kValue},     {"track", 0, Kind::kValue},
+    {"genre", 0, Kind::kValue},       {"code-page", 0, Kind::kValue},
+    {"list-genres", 'L', Kind::kFlag}, {"dry-run", 'n', Kind::kFlag},
+    {"preserve-times", 'p', Kind::kFlag},
+};
+
+const OptionInfo* FindLong(const std::string& name) {
+  for (const OptionInfo& option : kOptions) {
+    if (name == option.pLong) return &option;
+  }
+  return nullptr;
+}
+
+const OptionInfo* FindShort(char c) {
+  for (const OptionInfo& option : kOptions) {
+    if (option.cShort == c) return &option;
+  }
+  return nullptr;
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// Checks a field value and brings it to the form the module is given.
+bool CheckValue(const FieldName& field, std::string* value, std::string* error) {
+  std::u16string wide;
+  if (!Utf8ToUtf16(*value, &wide)) {
+    *error = std::string("the ") + field.pName + " is not valid UTF-8 text";
+    return false;
+  }
+  const std::string name = field.pName;
+  if (name == "track") {
+    if (value->empty()) return true;  // clears the track number
+    if (!AllDigits(*value) || value->size() > 3 || std::atoi(value->c_str()) > 255) {
+      *error = "the track must be a number from 0 to 255 (\"" + *value + "\")";
+      return false;
+    }
+    *value = std::to_string(std::atoi(value->c_str()));
+  } else if (name == "year") {
+    if (value->empty()) return true;  // clears the year
+    if (!AllDigits(*value) || value->size() > 4 || std::atoi(value->c_str()) == 0) {
+      *error = "the year must be a number from 1 to 9999 (\"" + *value + "\")";
+      return false;
+    }
+  } else if (name == "genre") {
+    if (value->empty()) {
+      *error = "the genre must be a genre name or number";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ParseFieldList(const std::string& list, std::vector<const FieldName*>* fields,
+                    std::string* error) {
+  fields->clear();
+  std::set<const FieldName*> seen;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list.find(',', start);
+    const std::string name = list.substr(start, comma - start);
+    const FieldName* field = FindField(name);
+    if (field == nullptr) {
+      *error = "unknown field \"" + name +
+               "\" in --fields (known: title, artist, album, year, comment, track, genre)";
+      return false;
+    }
+    if (seen.insert(field).second) fields->push_back(field);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return true;
+}
+
+bool Apply(const OptionInfo& option, const std::string& value, Options* options,
+           std::string* error) {
+  const std::string name = option.pLong;
+  if (name == "help") {
+    options->bHelp = true;
+  } else if (name == "version") {
+    options->bVersion = true;
+  } else if (name == "json") {
+    options->bJson = true;
+  } else if (name == "recursive") {
+    options->bRecursive = true;
+  } else if (name == "quiet") {
+    options->bQuiet = true;
+  } else if (name == "list-genres") {
+    options->bListGenres = true;
+  } else if (name == "dry-run") {
+    options->bDryRun = true;
+  } else if (name == "preserve-times") {
+    options->bPreserveTimes = true;
+  } else if (name == "code-page") {
+    return ParseCodePageOption(value, &options->codePage, error);
+  } else if (name == "remove") {
+    options->mode = Mode::kRemove;
+  } else if (name == "fields") {
+    return ParseFieldList(value, &options->showFields, error);
+  } else if (name == "copy-from") {
+    if (value.empty()) {
+      *error = "--copy-from needs a file name";
+      return false;
+    }
+    options->copyFrom = value;
+  } else {
+    const FieldName* field = FindField(name);
+    std::string checked = value;
+    if (!CheckValue(*field, &checked, error)) return false;
+    options->values[field->id] = checked;
+  }
+  return true;
+}
+
+// The modes exclude each other; show-only options make no sense when writing.
+bool CheckCombination(Options* options, std::string* error) {
+  const bool writing = !options->values.empty() || options->copyFrom.has_value();
+  if (options->mode == Mode::kRemove && writing) {
+    *error = "--remove cannot be combined with field options or --copy-from";
+    return false;
+  }
+  if (writing) options->mode = Mode::kWrite;
+  // A dry run shows the tags as they would become.
+  const bool showing = options->mode == Mode::kShow || options->bDryRun;
+  if (!showing && (options->bJson || !options->showFields.empty())) {
+    *error = "--json and --fields apply only when showing tags (or with --dry-run)";
+    return false;
+  }
+  if (options->mode == Mode::kShow && (options->bDryRun || options->bPreserveTimes)) {
+    *error = "--dry-run and --preserve-times apply only when writing or removing tags";
+    return false;
+  }
+  if (options->files.empty()) {
+    *error = "no files given";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(std::vector<std::string> arguments, Options* options, std::string* error) {
+  bool optionsEnded = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      // Moved, not copied: a run on many files keeps one copy of their names.
+      options->files.push_back(std::move(argument));
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument[1] == '-') {
+      const size_t equals = argument.find('=');
+      const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos
+                                                                                : equals - 2);
+      const OptionInfo* option = FindLong(name);
+      if (option == nullptr) {
+        *error = "unknown option --" + name;
+        return false;
+      }
+      std::string value;
+      if (option->kind == Kind::kFlag) {
+        if (equals != std::string::npos) {
+          *error = "option --" + name + " takes no value";
+          return false;
+        }
+      } else if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        *error = "option --" + name + " needs a value";
+        return false;
+      }
+      if (!Apply(*option, value, options, error)) return false;
+      continue;
+    }
+    // Bundled short flags: -rq.
+    for (size_t k = 1; k < argument.size(); ++k) {
+      const OptionInfo* option = FindShort(argument[k]);
+      if (option == nullptr) {
+        *error = std::string("unknown option -") + argument[k];
+        return false;
+      }
+      if (!Apply(*option, std::string(), options, error)) return false;
+    }
+  }
+  if (options->bHelp || options->bVersion || options->bListGenres) return true;
+  return CheckCombination(options, error);
+}
+
+const char* HelpText() {
+  return "Usage: id3v1tag [OPTION]... FILE...\n"
+         "Show, write or remove the ID3v1 tag (the last 128 bytes, starting with \"TAG\")\n"
+         "of audio files. Without field options the tags are shown.\n"
+         "\n"
+         "Showing:\n"
+         "      --json             one JSON object per file and line (JSON Lines)\n"
+         "      --fields=LIST      show only these fields, in this order (comma-separated:\n"
+         "                         title,artist,album,year,comment,track,genre)\n"
+         "\n"
+         "Writing (only the fields given change; a file without a tag gets one):\n"
+         "      --title=TEXT       at most 30 bytes in the tag\n"
+         "      --artist=TEXT      at most 30 bytes\n"
+         "      --album=TEXT       at most 30 bytes\n"
+         "      --year=YEAR        1 to 4 digits; empty clears it\n"
+         "      --comment=TEXT     at most 28 bytes beside a track number, else 30\n"
+         "      --track=N          0 to 255; empty or 0 clears it\n"
+         "      --genre=GENRE      a name or number of the genre list in DbParams.ini\n"
+         "      --copy-from=FILE   write FILE's tag to every FILE given (field options\n"
+         "                         then change the copy)\n"
+         "      --remove           remove the tag\n"
+         "  -n, --dry-run          show what each tag would become (every field cut or\n"
+         "                         lost is told) and write nothing\n"
+         "  -p, --preserve-times   keep each file's modification time\n"
+         "\n"
+         "Code page of the tag text (showing and writing; default: the system's):\n"
+         "      --code-page=CP     a number or a name (cp1251, koi8-r, shift_jis, gbk,\n"
+         "                         big5, euc-kr, latin1...); auto: detected per tag;\n"
+         "                         auto-dir: detected per folder, one for all its tags\n"
+         "\n"
+         "Other:\n"
+         "  -L, --list-genres      list the genres of DbParams.ini with their numbers\n"
+         "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
+         "  -q, --quiet            no summary line\n"
+         "  -h, --help             show this help and exit\n"
+         "  -V, --version          show the versions of the tool and the module and exit\n"
+         "  --                     everything after it is a file name\n"
+         "\n"
+         "Text on the command line and in the output is UTF-8. Messages, the progress\n"
+         "line and the summary go to stderr.\n"
+         "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";
+}
+
+}  // namespace id3v1tag

@@ -1,0 +1,42 @@
+// The command line: GNU-style options (--name=value or --name value, bundled
+// short flags, "--" ending the options), checked before any file is touched.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "id3v1tag/tagging/code_page_option.h"
+#include "id3v1tag/tagging/fields.h"
+
+namespace id3v1tag {
+
+enum class Mode { kShow, kWrite, kRemove };
+
+struct Options {
+  bool bHelp = false;
+  bool bVersion = false;
+  bool bJson = false;
+  bool bRecursive = false;
+  bool bQuiet = false;
+  bool bListGenres = false;
+  bool bDryRun = false;
+  bool bPreserveTimes = false;
+  CodePageOption codePage;
+  Mode mode = Mode::kShow;
+  // Fields to show, in the order given; empty shows all.
+  std::vector<const FieldName*> showFields;
+  // Fields to write, by attribute id, as UTF-8 text (already checked).
+  std::map<TagAttributeId, std::string> values;
+  std::optional<std::string> copyFrom;
+  std::vector<std::string> files;
+};
+
+// False with a message for the user when the command line is not usable.
+// The file names are moved out of arguments into options->files.
+bool ParseOptions(std::vector<std::string> arguments, Options* options, std::string* error);
+
+const char* HelpText();
+
+}  // namespace id3v1tag

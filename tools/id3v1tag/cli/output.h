@@ -1,0 +1,46 @@
+// What the show command prints on stdout: aligned text, or JSON Lines (one
+// object per file: {"file":..., "tag":{...}} or "tag":null, or "error").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "id3v1tag/tagging/fields.h"
+#include "id3v1tag/tagging/tag_module.h"
+
+namespace id3v1tag {
+
+class COutput {
+ public:
+  COutput(bool json, std::vector<const FieldName*> fields);
+
+  // The code page the tags that follow were read in, told with each of them
+  // (--code-page); 0, the default, tells none.
+  void SetCodePage(uint32_t codePage) { m_nCodePage = codePage; }
+  void Tag(const std::string& file, const DecodedTag& tag);
+  void NoTag(const std::string& file);
+  // JSON only: failures are also on stderr.
+  void Failure(const std::string& file, const std::string& reason);
+
+ private:
+  void Separate();
+
+  bool m_bJson;
+  std::vector<const FieldName*> m_fields;
+  size_t m_nLabelWidth = 0;
+  bool m_bFirst = true;
+  uint32_t m_nCodePage = 0;
+  // Each field's line start ("  title:   "), made once.
+  std::vector<std::string> m_labels;
+  // Reused for each tag, so that showing many files allocates little.
+  std::string m_text;
+  std::string m_value;
+};
+
+// Text for a terminal: control characters as \n, \t or \xNN.
+std::string Printable(const std::string& utf8);
+// The same, appended to out.
+void AppendPrintable(const std::string& utf8, std::string* out);
+
+}  // namespace id3v1tag

@@ -1,0 +1,75 @@
+#include "id3v1tag/cli/reporter.h"
+
+#include <cstdio>
+
+namespace id3v1tag {
+
+namespace {
+
+constexpr size_t kManyFiles = 100;
+constexpr auto kLongRun = std::chrono::seconds(1);
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+CReporter::CReporter(size_t total, bool quiet, bool terminal)
+    : m_nTotal(total),
+      m_bQuiet(quiet),
+      m_bTerminal(terminal),
+      m_start(std::chrono::steady_clock::now()),
+      m_lastProgress(m_start) {}
+
+void CReporter::Error(const std::string& file, const std::string& reason) {
+  ClearProgress();
+  std::fflush(stdout);
+  std::fprintf(stderr, "id3v1tag: %s: %s\n", file.c_str(), reason.c_str());
+}
+
+void CReporter::Warning(const std::string& file, const std::string& message) {
+  ClearProgress();
+  std::fflush(stdout);
+  std::fprintf(stderr, "id3v1tag: warning: %s: %s\n", file.c_str(), message.c_str());
+}
+
+void CReporter::FileDone(bool read, bool changed, bool failed) {
+  ++m_nDone;
+  m_nRead += read ? 1 : 0;
+  m_nChanged += changed ? 1 : 0;
+  m_nFailed += failed ? 1 : 0;
+  if (!m_bTerminal || m_nDone == m_nTotal) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (m_nTotal <= kManyFiles && now - m_start < kLongRun) return;
+  if (m_nProgressWidth != 0 && now - m_lastProgress < kProgressInterval) return;
+  m_lastProgress = now;
+  ShowProgress();
+}
+
+void CReporter::ShowProgress() {
+  std::fflush(stdout);
+  char line[96];
+  const int n = m_nTotal != 0 ? std::snprintf(line, sizeof line, "id3v1tag: %zu/%zu files, %zu failed",
+                                              m_nDone, m_nTotal, m_nFailed)
+                              : std::snprintf(line, sizeof line, "id3v1tag: %zu files, %zu failed",
+                                              m_nDone, m_nFailed);
+  std::fprintf(stderr, "\r%s", line);
+  std::fflush(stderr);
+  m_nProgressWidth = n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+void CReporter::ClearProgress() {
+  if (m_nProgressWidth == 0) return;
+  std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_nProgressWidth), "");
+  m_nProgressWidth = 0;
+}
+
+void CReporter::Finish() {
+  ClearProgress();
+  std::fflush(stdout);
+  if (!m_bQuiet) {
+    std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
+                 m_pChangedWord, m_nFailed);
+  }
+  std::fflush(stderr);
+}
+
+}  // namespace id3v1tag

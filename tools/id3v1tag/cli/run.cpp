@@ -1,0 +1,200 @@
+#include "id3v1tag/cli/run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/tagging/code_page_choice.h"
+#include "id3v1tag/cli/console.h"
+#include "id3v1tag/cli/dry_run.h"
+#include "id3v1tag/files/file_list.h"
+#include "id3v1tag/tagging/genre.h"
+#include "id3v1tag/cli/genre_listing.h"
+#include "id3v1tag/cli/options.h"
+#include "id3v1tag/cli/output.h"
+#include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/tagging/change_jobs.h"
+#include "id3v1tag/cli/show_tag.h"
+#include "id3v1tag/tagging/tag_module.h"
+#include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/files/tag_read_ahead.h"
+#include "id3v1tag/utf.h"
+
+namespace id3v1tag {
+
+namespace {
+
+constexpr const char* kToolVersion = MEMID3V1_VERSION;
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
+               message.c_str());
+  return kExitUsage;
+}
+
+int Failure(const std::string& message) {
+  std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+  return kExitFailed;
+}
+
+int ShowVersion(const CTagModule& module) {
+  std::printf("id3v1tag %s\n", kToolVersion);
+  if (!module.IsReady()) return Failure(module.Error());
+  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
+              Utf16ToUtf8(module.Version()).c_str());
+  return kExitOk;
+}
+
+// The plan of a write: the field values as UTF-16 (the genre resolved to its
+// name), and the --copy-from tag. Returns an exit status, kExitOk to go on.
+int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) {
+  for (const FieldName& field : AllFields()) {
+    const auto given = options.values.find(field.id);
+    if (given == options.values.end()) continue;
+    FieldValue value{field.id, std::u16string()};
+    if (field.id == ATTR_GENRE) {
+      std::string message;
+      if (!GenreListReadable(&message)) return Failure(message + "; no genre can be written");
+      const GenreResult genre = ResolveGenre(module, given->second, &*value.text, &message);
+      if (genre == GenreResult::kNotWritable) return UsageError(message);
+      if (genre == GenreResult::kModuleFailed) return Failure(message);
+    } else if (field.id == ATTR_TRACK && (given->second.empty() || given->second == "0")) {
+      value.text.reset();  // track 0 is no track: the attribute is left missing
+    } else {
+      Utf8ToUtf16(given->second, &*value.text);  // checked when parsed
+    }
+    plan->values.push_back(std::move(value));
+  }
+  if (options.copyFrom) {
+    FileTag source;
+    std::string reason;
+    if (!ReadFileTag(PathOf(*options.copyFrom), &source, &reason)) {
+      return Failure(*options.copyFrom + ": " + reason);
+    }
+    if (!source.bHasTag) return Failure(*options.copyFrom + ": no ID3v1 tag to copy");
+    plan->source = source.block;
+  }
+  return kExitOk;
+}
+
+int Run(std::vector<std::string> arguments) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
+  if (options.bHelp) {
+    std::fputs(HelpText(), stdout);
+    return kExitOk;
+  }
+  CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
+  const CTagModule module;
+  if (options.bVersion) return ShowVersion(module);
+  if (!module.IsReady()) return Failure(module.Error());
+  if (options.bListGenres) return ListGenres(module);
+  if (!codePages.Start(&error)) return UsageError(error);
+
+  WritePlan plan;
+  if (options.mode == Mode::kWrite) {
+    const int status = MakePlan(module, options, &plan);
+    if (status != kExitOk) return status;
+  }
+  std::vector<TagAttributeId> ids;
+  COutput output(options.bJson, options.showFields);
+  for (const FieldName* field : options.showFields) ids.push_back(field->id);
+  if (ids.empty()) {
+    for (const FieldName& field : AllFields()) ids.push_back(field.id);
+  }
+
+  if (options.mode == Mode::kShow) {
+    CTagReadAhead reads(options.files, options.bRecursive);
+    CReporter reporter(reads.KnownCount(), options.bQuiet, IsTerminal(stderr));
+    std::string genres;
+    if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
+      reporter.Warning(genres, "every genre shows as \"Other\"");
+    }
+    // auto-dir reads every tag before it shows the first: a folder's code
+    // page comes from all of its tags.
+    std::vector<std::pair<std::string, ShowRead>> held;
+    if (codePages.NeedsFolders()) {
+      std::string heldName;
+      ShowRead heldRead;
+      while (reads.Next(&heldName, &heldRead)) {
+        if (heldRead.bRead) codePages.AddToFolder(module, PathOf(heldName), heldRead.tag);
+        held.emplace_back(std::move(heldName), std::move(heldRead));
+      }
+    }
+    size_t nextHeld = 0;
+    DecodedTag decoded;
+    std::string name;
+    ShowRead read;
+    auto next = [&] {
+      if (!codePages.NeedsFolders()) return reads.Next(&name, &read);
+      if (nextHeld == held.size()) return false;
+      name = std::move(held[nextHeld].first);
+      read = std::move(held[nextHeld].second);
+      ++nextHeld;
+      return true;
+    };
+    while (next()) {
+      if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
+        output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
+      }
+      const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
+      reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+    }
+    reporter.Finish();
+    return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+  }
+
+  const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
+  CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
+  if (options.bDryRun) reporter.CountPlannedChanges();
+  if (codePages.IsTold()) plan.pCodePages = &codePages;
+  plan.bPreserveTimes = options.bPreserveTimes;
+  for (const FileItem& item : items) {
+    FileTag tag;
+    std::string ignored;  // a file that cannot be read fails when its turn comes
+    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+      codePages.AddToFolder(module, item.path, tag);
+    }
+  }
+  CDurableChanges durable;
+  for (const FileItem& item : items) {
+    JobResult result;
+    const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
+    if (!item.error.empty()) {
+      reporter.Error(TextOf(item.path), item.error);
+      output.Failure(TextOf(item.path), item.error);
+      result.bFailed = true;
+    } else if (options.bDryRun) {
+      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
+    } else if (planned != nullptr) {
+      result = WriteFile(module, item.path, plan, &durable, &reporter);
+    } else {
+      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
+    }
+    reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+  }
+  // Exit status 0 only once every change is on disk.
+  std::filesystem::path where;
+  const bool onDisk = durable.Commit(&where, &error);
+  if (!onDisk) {
+    reporter.Error(TextOf(where), "cannot flush the changes on its file system to disk: " + error);
+  }
+  reporter.Finish();
+  return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunTool(std::vector<std::string> arguments) {
+  try {
+    return Run(std::move(arguments));
+  } catch (const std::exception& failure) {
+    std::fflush(stdout);
+    return Failure(std::string("stopped: ") + failure.what());
+  }
+}
+
+}  // namespace id3v1tag

@@ -1,0 +1,214 @@
+#include "id3v1tag/files/file_change.h"
+
+
+#include "id3v1tag/test_hooks.h"
+
+namespace id3v1tag {
+
+namespace {
+
+bool ReadTagFrom(const CTagFile& file, FileTag* tag, std::string* reason) {
+  uint64_t size = 0;
+  return file.Size(&size, reason) && ReadTagAt(file, size, tag, reason);
+}
+
+std::string Bytes(uint64_t count) { return std::to_string(count) + " bytes"; }
+
+std::string TagAt(uint64_t at) { return "; the new tag is at byte " + std::to_string(at); }
+
+}  // namespace
+
+bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason) {
+  tag->nSize = size;
+  tag->bHasTag = false;
+  if (tag->nSize < kTagSize) return true;
+  if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
+  tag->bHasTag = HasTagMarker(tag->block.data());
+  return true;
+}
+
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason) {
+  CTagFile file;
+  return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
+}
+
+bool CFileChange::Open(const std::filesystem::path& path, const std::string& name,
+                       CReporter* reporter, CDurableChanges* durable, std::string* reason) {
+  m_path = path;
+  m_pDurable = durable;
+  if (!m_file.Open(path, true, reason)) return false;
+  LockResult lock = m_file.Lock(false, reason);
+  if (lock == LockResult::kBusy) {
+    reporter->Note(name, "waiting for another program to release the file's lock");
+    lock = m_file.Lock(true, reason);
+    if (lock == LockResult::kBusy) *reason = "cannot lock the file";
+  }
+  if (lock != LockResult::kLocked) return false;
+  // Read under the lock: the file may have changed while the tool waited.
+  if (ReadTagFrom(m_file, &m_current, reason)) return true;
+  *reason = "cannot read the file: " + *reason;
+  return false;
+}
+
+// Right before a change: the file still has the size it had when it was read,
+// and the tag bytes are still the ones the change was made from.
+bool CFileChange::StillAsRead(std::string* reason) const {
+  uint64_t size = 0;
+  if (!m_file.Size(&size, reason)) return false;
+  if (size != m_current.nSize) {
+    *reason = "the file changed size during the run (" + std::to_string(m_current.nSize) +
+              " bytes when read, " + std::to_string(size) + " now); left as it is";
+    return false;
+  }
+  if (!m_current.bHasTag) return true;
+  TagBlock now{};
+  if (!m_file.ReadAt(m_current.nSize - kTagSize, now.data(), kTagSize, reason)) return false;
+  if (now != m_current.block) {
+    *reason = "the tag changed during the run; left as it is";
+    return false;
+  }
+  return true;
+}
+
+bool CFileChange::IsAsRead() const {
+  std::string ignored;
+  return StillAsRead(&ignored);
+}
+
+bool CFileChange::Put(const TagBlock& bytes, const uint64_t* offset, uint64_t* at, size_t* written,
+                      std::string* reason) {
+  const size_t allowed = hooks::WritableBytes(kTagSize);
+  bool ok = false;
+  if (offset != nullptr) {
+    *at = *offset;
+    ok = m_file.WriteAt(*offset, bytes.data(), allowed, written, reason);
+  } else {
+    ok = m_file.Append(bytes.data(), allowed, at, written, reason);
+  }
+  if (ok && allowed < kTagSize) {
+    *reason = "no space left on the device";
+    return false;
+  }
+  return ok;
+}
+
+std::string CFileChange::Undo(const std::string& failure, uint64_t at, size_t written) {
+  // Never leave part of a tag behind: the old bytes go back over a replaced
+  // tag, an appended part is cut away while nothing follows it.
+  std::string ignored;
+  if (written > 0) {
+    if (m_current.bHasTag) {
+      uint64_t same = 0;
+      size_t restored = 0;
+      Put(m_current.block, &at, &same, &restored, &ignored);
+    } else {
+      uint64_t size = 0;
+      if (m_file.Size(&size, &ignored) && size == at + written) m_file.Truncate(at, &ignored);
+    }
+    m_file.Flush(&ignored);
+  }
+  // The file is compared with what was read: a write that failed may still
+  // have left every byte as it was.
+  return failure + (IsAsRead() ? "; the file is as it was" : "; the file could not be restored");
+}
+
+bool CFileChange::Verify(const TagBlock& next, uint64_t at, std::string* reason) {
+  const uint64_t before = m_current.nSize;
+  const uint64_t place = m_current.bHasTag ? before - kTagSize : before;
+  uint64_t size = 0;
+  if (!m_file.Size(&size, reason)) return false;
+  TagBlock back{};
+  std::string ignored;
+  const bool ours =
+      size >= at + kTagSize && m_file.ReadAt(at, back.data(), kTagSize, &ignored) && back == next;
+  const bool last = size == at + kTagSize;  // the bytes written end the file
+  if (at == place && last && ours) return true;
+
+  // What another program did, then what the tool did about it.
+  std::string what;
+  if (at != place) {
+    what = at > place ? "another program added " + Bytes(at - place) +
+                            " to the file before the tag was appended"
+                      : "another program cut the file to " + Bytes(at) + " (from " + Bytes(before) +
+                            ") before the tag was appended";
+  } else if (!last) {
+    what = size > at + kTagSize
+               ? "another program added " + Bytes(size - at - kTagSize) +
+                     " after the tag while it was written"
+               : "another program cut the file to " + Bytes(size) + " while the tag was written";
+  } else {
+    what = "another program wrote over the tag while it was written";
+  }
+  std::string done;
+  if (!ours) {
+    done = "; left as the other program left it";
+  } else if (at < place && last) {
+    // The append extended a file that had become shorter.
+    const bool cut = m_file.Truncate(at, &ignored) && m_file.Flush(&ignored);
+    done = cut ? "; the tag appended after the new end was cut away again" : TagAt(at);
+  } else if (m_current.bHasTag && !last) {
+    // The new tag is no longer the file's last bytes: the old ones go back.
+    uint64_t same = 0;
+    size_t restored = 0;
+    const bool put =
+        Put(m_current.block, &at, &same, &restored, &ignored) && m_file.Flush(&ignored);
+    done = put ? "; the old tag was put back at byte " + std::to_string(at) : TagAt(at);
+  } else if (at > place && last) {
+    done = "; the new tag went after them, at byte " + std::to_string(at);
+  } else {
+    done = TagAt(at);
+  }
+  *reason = "the file changed during the run: " + what + done;
+  return false;
+}
+
+bool CFileChange::WriteTag(const TagBlock& next, std::string* reason) {
+  hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, m_path);
+  if (!StillAsRead(reason)) return false;
+  if (!m_pDurable->BeforeChange(m_file, m_path, reason)) return false;
+  hooks::AtChangeStep(hooks::ChangeStep::kBeforeWrite, m_path);
+  // Over the last 128 bytes, or appended after the audio data.
+  const uint64_t place = m_current.nSize - kTagSize;
+  uint64_t at = 0;
+  size_t written = 0;
+  std::string failure;
+  if (!Put(next, m_current.bHasTag ? &place : nullptr, &at, &written, &failure)) {
+    *reason = Undo("cannot write the tag: " + failure, at, written);
+    return false;
+  }
+  if (!m_pDurable->AfterChange(m_file, &failure)) {
+    *reason = "cannot flush the file to disk: " + failure;
+    return false;
+  }
+  hooks::AtChangeStep(hooks::ChangeStep::kAfterWrite, m_path);
+  return Verify(next, at, reason);
+}
+
+bool CFileChange::RemoveTag(std::string* reason) {
+  hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, m_path);
+  // Only the 128 bytes that start with the marker, at the size seen when read.
+  if (!StillAsRead(reason)) return false;
+  if (!m_pDurable->BeforeChange(m_file, m_path, reason)) return false;
+  hooks::AtChangeStep(hooks::ChangeStep::kBeforeWrite, m_path);
+  const uint64_t end = m_current.nSize - kTagSize;
+  std::string failure;
+  if (!m_file.Truncate(end, &failure)) {
+    *reason = "cannot remove the tag: " + failure;
+    return false;
+  }
+  if (!m_pDurable->AfterChange(m_file, &failure)) {
+    *reason = "cannot flush the file to disk: " + failure;
+    return false;
+  }
+  hooks::AtChangeStep(hooks::ChangeStep::kAfterWrite, m_path);
+  uint64_t size = 0;
+  if (!m_file.Size(&size, reason)) return false;
+  if (size != end) {
+    *reason = "the file changed during the run: another program made it " + Bytes(size) +
+              " long while the tag was removed (" + Bytes(end) + " without the tag)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace id3v1tag

@@ -1,0 +1,62 @@
+// The code page the tool reads and writes tag text in, as --code-page says:
+// the system's, one given, or one detected per tag or per folder
+// (code_page_detect). The module converts with code page 0; the tool sets
+// what code page 0 stands for through QVBase's process-wide setting, in the
+// QVBase the module uses: the one this object loads from the tool's folder
+// before the module is loaded, which the module's own reference then finds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "code_page_detect/code_page_detect.h"
+#include "host/module_loader.h"
+#include "id3v1tag/tagging/code_page_option.h"
+#include "id3v1tag/files/file_change.h"
+#include "id3v1tag/tagging/tag_module.h"
+
+namespace id3v1tag {
+
+class CCodePageChoice {
+ public:
+  // Loads QVBase unless the option is the system's code page. Make this
+  // object before the module.
+  explicit CCodePageChoice(const CodePageOption& option);
+  CCodePageChoice(const CCodePageChoice&) = delete;
+  CCodePageChoice& operator=(const CCodePageChoice&) = delete;
+
+  // Sets a code page given. False with a message when QVBase is missing or
+  // its conversions do not support the page.
+  bool Start(std::string* error);
+  // Whether the output says which code page each tag was read in (the
+  // option was given).
+  bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
+  // auto-dir: every tag of a folder is added before the first Use in it.
+  bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
+  void AddToFolder(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+
+  // Sets code page 0 for the text of this file's tag and returns the page:
+  // the one given, or the one detected for the tag (auto) or for its folder
+  // (auto-dir); for text of plain ASCII, which every candidate reads alike,
+  // and for a file or folder without tags, the system's code page. Without the
+  // option nothing is set and 0 is returned.
+  uint32_t Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+
+ private:
+  // The bytes of the tag's text fields, through the module.
+  code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
+  uint32_t Set(uint32_t codePage);
+
+  CodePageOption m_option;
+  std::unique_ptr<CLoadedModule> m_pQVBase;
+  bool (*m_pSet)(uint32_t) = nullptr;
+  uint32_t (*m_pGet)() = nullptr;
+  // auto-dir: the tags of each folder, then the page detected for it.
+  std::map<std::filesystem::path, std::vector<code_page_detect::TagFields>> m_folderTags;
+  std::map<std::filesystem::path, uint32_t> m_folderPages;
+};
+
+}  // namespace id3v1tag
