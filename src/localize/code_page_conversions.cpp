@@ -1,6 +1,8 @@
 // The two conversion methods. Each keeps the code page of the setting in a
 // function-local static that the module exports as data under the name
 // `uCodePage` within its method: 0xFFFFFFFF until the setting has been read.
+// Hosts see a plain 32-bit value; the module reaches it only through
+// localize::MethodCodePage, atomically, as calls may come from several threads.
 //
 // The methods are defined inline here (and only here) so that their statics
 // have external linkage and can be exported; KEEP makes the compiler emit them

@@ -350,10 +350,9 @@ std::u16string Name(const std::string& prefix, int i) {
 }
 
 // The dword of a value in a store read from its text, or -1 when missing.
-int64_t DwordIn(const platform::posix::CRegistryStore& store, const std::u16string& keyPath,
+int64_t DwordIn(platform::posix::CRegistryStore& store, const std::u16string& keyPath,
                 const std::u16string& name) {
-  auto& keys = const_cast<platform::posix::CRegistryStore&>(store);
-  platform::posix::StoredKey* key = keys.FindKey(u"HKEY_LOCAL_MACHINE\\" + keyPath);
+  platform::posix::StoredKey* key = store.FindKey(u"HKEY_LOCAL_MACHINE\\" + keyPath);
   platform::posix::StoredValue* value = key != nullptr ? key->FindValue(name) : nullptr;
   if (value == nullptr || value->data.size() != 4) return -1;
   const std::vector<uint8_t>& d = value->data;
