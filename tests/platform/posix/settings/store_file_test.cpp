@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -365,17 +366,19 @@ constexpr int kSeedValues = 300;
 
 void WriteSeedStore(const fs::path& file) {
   platform::posix::CRegistryStore store;
-  bool added = false;
-  store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE", &added);
-  for (const char* key : {"Head", "Writers", "Tail"}) {
-    std::vector<platform::posix::StoredValue>& values =
-        store.AddKey(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\" + utf::Utf8ToUtf16(key), &added).values;
-    if (std::string(key) == "Writers") continue;
+  auto key = [&store](const std::u16string& path) -> std::vector<platform::posix::StoredValue>& {
+    bool added = false;
+    return store.AddKey(u"HKEY_LOCAL_MACHINE\\" + path, &added).values;
+  };
+  auto seed = [](std::vector<platform::posix::StoredValue>& values, const std::string& prefix) {
     for (int i = 0; i < kSeedValues; ++i) {
-      const std::string prefix = key == std::string("Head") ? "head" : "tail";
       values.push_back({Name(prefix, i), 4, {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 0}});
     }
-  }
+  };
+  key(u"SOFTWARE");
+  seed(key(u"SOFTWARE\\Head"), "head");
+  key(u"SOFTWARE\\Writers");
+  seed(key(u"SOFTWARE\\Tail"), "tail");
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << platform::posix::FormatRegistryStore(store);
 }
