@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
 
@@ -235,9 +236,16 @@ bool CDurableChanges::AfterChange(CTagFile& /*file*/, std::string* /*reason*/) {
 
 bool CDurableChanges::Commit(std::filesystem::path* where, std::string* reason) {
   for (const FileSystem& fileSystem : m_fileSystems) {
-    if (::syncfs(Fd(fileSystem.hFile)) != 0) {
+    const int fd = Fd(fileSystem.hFile);
+    const bool durable = hooks::MakeDurable(
+        [&] {
+          if (::syncfs(fd) == 0) return true;
+          *reason = Reason(errno);
+          return false;
+        },
+        reason);
+    if (!durable) {
       *where = fileSystem.path;
-      *reason = Reason(errno);
       return false;
     }
   }
