@@ -101,7 +101,8 @@ void CheckAnswer(uint32_t answer, const std::vector<TagFields>& tags) {
 // The answer against the scores: the first candidate that reads the fields
 // as the best one does.
 void CheckAgainstScores(uint32_t answer, const std::vector<TagFields>& tags) {
-  const std::vector<code_page_detect::CandidateScore> scores = code_page_detect::ScoreCandidates(tags);
+  const std::vector<code_page_detect::CandidateScore> scores =
+      code_page_detect::ScoreCandidates(tags);
   const std::vector<uint32_t>& candidates = code_page_detect::CandidateCodePages();
   FUZZ_CHECK(scores.size() == candidates.size(), "one score per candidate");
   size_t best = 0;
@@ -126,12 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   const std::vector<TagFields> tags = Tags(in);
   const uint32_t answer = code_page_detect::DetectFolder(tags);
-  FUZZ_CHECK(code_page_detect::DetectFolder(tags) == answer, "the same folder gives the same answer");
+  FUZZ_CHECK(code_page_detect::DetectFolder(tags) == answer,
+             "the same folder gives the same answer");
   CheckAnswer(answer, tags);
   if (!PlainAscii(tags)) CheckAgainstScores(answer, tags);
   // Per tag: inputs of one tag (the answers of folders above hold for them).
   if (tags.size() == 1) {
-    FUZZ_CHECK(code_page_detect::DetectTag(tags[0]) == answer, "a tag alone is a folder of one tag");
+    FUZZ_CHECK(code_page_detect::DetectTag(tags[0]) == answer,
+               "a tag alone is a folder of one tag");
   }
   return 0;
 }

@@ -92,9 +92,10 @@ std::string LibraryText(const std::string& bytes) {
   return Json::parse(LibraryString(bytes)).get<std::string>();
 }
 
-// file: the file name as the JSON library reads it back.
-void CheckFileMember(const Json& line, const std::string& file) {
-  FUZZ_CHECK(line.contains("file") && line["file"].is_string() && line["file"].get<std::string>() == file,
+// expected: the file name as the JSON library reads it back.
+void CheckFileMember(const Json& line, const std::string& expected) {
+  FUZZ_CHECK(line.contains("file") && line["file"].is_string() &&
+                 line["file"].get<std::string>() == expected,
              "the file name, each ill-formed part as U+FFFD");
 }
 
@@ -106,7 +107,8 @@ bool IsNumber(const std::u16string& text) {
   return true;
 }
 
-void CheckTag(const std::string& file, const std::string& fileText, uint32_t codePage, const id3v1tag::DecodedTag& tag,
+void CheckTag(const std::string& file, const std::string& fileText, uint32_t codePage,
+              const id3v1tag::DecodedTag& tag,
               const std::vector<const id3v1tag::FieldName*>& fields, std::string* scratch) {
   std::string out = kEarlierLine;
   id3v1tag::AppendJsonTag(file, codePage, tag, fields, scratch, &out);
@@ -117,7 +119,8 @@ void CheckTag(const std::string& file, const std::string& fileText, uint32_t cod
   FUZZ_CHECK(Keys(line) == keys, "file, code page unless 0, tag");
   CheckFileMember(line, fileText);
   if (codePage != 0) {
-    FUZZ_CHECK(line["code_page"].is_number_unsigned() && line["code_page"].get<uint32_t>() == codePage,
+    FUZZ_CHECK(line["code_page"].is_number_unsigned() &&
+                   line["code_page"].get<uint32_t>() == codePage,
                "the code page");
   }
   const Json& values = line["tag"];
@@ -152,7 +155,8 @@ void CheckNoTag(const std::string& file, const std::string& fileText) {
   FUZZ_CHECK(line["tag"].is_null(), "no tag is null");
 }
 
-void CheckFailure(const std::string& file, const std::string& fileText, const std::string& reason) {
+void CheckFailure(const std::string& file, const std::string& fileText,
+                  const std::string& reason) {
   std::string out = kEarlierLine;
   id3v1tag::AppendJsonFailure(file, reason, &out);
   const Json line = Line(out);
