@@ -17,8 +17,6 @@ namespace id3v1 {
 
 namespace {
 
-constexpr size_t kCommentRoomBesideTrack = kTrackMarkerOffset - 97;  // bytes 97 to 124
-
 // An attribute with a buffer, or null when the tag has none for the id.
 const TagAttribute* PresentAttribute(CTag& tag, TagAttributeId id) {
   const TagAttribute* attribute = tag.GetAttribute(id);
@@ -104,7 +102,7 @@ class CEncoder {
  public:
   CEncoder(CTag& tag, uint8_t* buffer) : m_tag(tag), m_pBuffer(buffer) {
     // A track number the starting content already holds.
-    m_bTrackInBlock = buffer[kTrackMarkerOffset] == 0 && buffer[kTrackOffset] != 0;
+    m_bTrackInBlock = HasTrack(buffer);
   }
 
   void Encode(const FieldLayout& field) {
@@ -130,7 +128,7 @@ class CEncoder {
     }
     // The comment leaves bytes 125 and 126 to a track number they hold.
     const size_t room =
-        field.id == ATTR_COMMENT && m_bTrackInBlock ? kCommentRoomBesideTrack : field.width;
+        field.id == ATTR_COMMENT && m_bTrackInBlock ? kCommentWidthBesideTrack : field.width;
     const std::string narrow = mfConvertTToMBCS(wide.Text(), 0);
     size_t textBytes = 0;
     const size_t count = FieldCount(field, attribute->nLength, wide, narrow, room, &textBytes);

@@ -29,7 +29,7 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     return result;
   }
   if (plan->pCodePages != nullptr) {
-    output->SetCodePage(plan->pCodePages->Use(module, path, current));
+    output->SetCodePage(plan->pCodePages->Use(path, current));
   }
   TagBlock next{};
   const TagBlock* templateBlock =

@@ -120,7 +120,7 @@ int Run(std::vector<std::string> arguments) {
       std::string heldName;
       ShowRead heldRead;
       while (reads.Next(&heldName, &heldRead)) {
-        if (heldRead.bRead) codePages.AddToFolder(module, PathOf(heldName), heldRead.tag);
+        if (heldRead.bRead) codePages.AddToFolder(PathOf(heldName), heldRead.tag);
         held.emplace_back(std::move(heldName), std::move(heldRead));
       }
     }
@@ -138,7 +138,7 @@ int Run(std::vector<std::string> arguments) {
     };
     while (next()) {
       if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
-        output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
+        output.SetCodePage(codePages.Use(PathOf(name), read.tag));
       }
       const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
       reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
@@ -156,7 +156,7 @@ int Run(std::vector<std::string> arguments) {
     FileTag tag;
     std::string ignored;  // a file that cannot be read fails when its turn comes
     if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
-      codePages.AddToFolder(module, item.path, tag);
+      codePages.AddToFolder(item.path, tag);
     }
   }
   CDurableChanges durable;

@@ -17,7 +17,7 @@ namespace {
 bool NameOf(const CTagModule& module, int number, std::u16string* name, std::string* error) {
   std::optional<TagBlock> block = module.Encode(nullptr, {}, error);
   if (!block) return false;
-  (*block)[kGenreByte] = static_cast<uint8_t>(number);
+  (*block)[id3v1::kGenreOffset] = static_cast<uint8_t>(number);
   const std::optional<DecodedTag> tag = module.Decode(*block, {ATTR_GENRE}, error);
   if (!tag) return false;
   *name = tag->at(ATTR_GENRE).value_or(u"");
@@ -33,7 +33,7 @@ bool NumberOf(const CTagModule& module, const std::u16string& name, int* number,
               std::string* error) {
   const std::optional<TagBlock> block = module.Encode(nullptr, {{ATTR_GENRE, name}}, error);
   if (!block) return false;
-  *number = (*block)[kGenreByte];
+  *number = (*block)[id3v1::kGenreOffset];
   return true;
 }
 
