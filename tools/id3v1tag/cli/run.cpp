@@ -79,6 +79,118 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
   return kExitOk;
 }
 
+// The fields to show, in their order: those asked for, or all seven.
+std::vector<TagAttributeId> ShownIds(const Options& options) {
+  std::vector<TagAttributeId> ids;
+  for (const FieldName* field : options.showFields) ids.push_back(field->id);
+  if (ids.empty()) {
+    for (const FieldName& field : AllFields()) ids.push_back(field.id);
+  }
+  return ids;
+}
+
+// The files to show in their order. auto-dir reads every tag before it shows
+// the first: a folder's code page comes from all of its tags.
+class CShowQueue {
+ public:
+  CShowQueue(const Options& options, CCodePageChoice* codePages)
+      : m_reads(options.files, options.bRecursive), m_bHold(codePages->NeedsFolders()) {
+    if (!m_bHold) return;
+    std::string name;
+    ShowRead read;
+    while (m_reads.Next(&name, &read)) {
+      if (read.bRead) codePages->AddToFolder(PathOf(name), read.tag);
+      m_held.emplace_back(std::move(name), std::move(read));
+    }
+  }
+
+  size_t KnownCount() const { return m_reads.KnownCount(); }
+
+  bool Next(std::string* name, ShowRead* read) {
+    if (!m_bHold) return m_reads.Next(name, read);
+    if (m_nNext == m_held.size()) return false;
+    *name = std::move(m_held[m_nNext].first);
+    *read = std::move(m_held[m_nNext].second);
+    ++m_nNext;
+    return true;
+  }
+
+ private:
+  CTagReadAhead m_reads;
+  bool m_bHold;
+  std::vector<std::pair<std::string, ShowRead>> m_held;
+  size_t m_nNext = 0;
+};
+
+int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice* codePages,
+              COutput* output) {
+  const std::vector<TagAttributeId> ids = ShownIds(options);
+  CShowQueue files(options, codePages);
+  CReporter reporter(files.KnownCount(), options.bQuiet, IsTerminal(stderr));
+  std::string genres;
+  if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
+    reporter.Warning(genres, "every genre shows as \"Other\"");
+  }
+  DecodedTag decoded;
+  std::string name;
+  ShowRead read;
+  while (files.Next(&name, &read)) {
+    if (codePages->IsTold() && read.bRead && read.tag.bHasTag) {
+      output->SetCodePage(codePages->Use(PathOf(name), read.tag));
+    }
+    const JobResult result = ShowTag(module, name, read, ids, &decoded, output, &reporter);
+    reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+  }
+  reporter.Finish();
+  return reporter.Failed() == 0 ? kExitOk : kExitFailed;
+}
+
+// Writes the plan into each file, or removes the tags (plan null); with
+// --dry-run shows what would be written instead.
+int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoice* codePages,
+                WritePlan* plan, COutput* output) {
+  const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
+  CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
+  if (options.bDryRun) reporter.CountPlannedChanges();
+  if (plan != nullptr) {
+    if (codePages->IsTold()) plan->pCodePages = codePages;
+    plan->bPreserveTimes = options.bPreserveTimes;
+  }
+  for (const FileItem& item : items) {
+    FileTag tag;
+    std::string ignored;  // a file that cannot be read fails when its turn comes
+    if (codePages->NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+      codePages->AddToFolder(item.path, tag);
+    }
+  }
+  const std::vector<TagAttributeId> ids = ShownIds(options);
+  CDurableChanges durable;
+  for (const FileItem& item : items) {
+    JobResult result;
+    if (!item.error.empty()) {
+      reporter.Error(TextOf(item.path), item.error);
+      output->Failure(TextOf(item.path), item.error);
+      result.bFailed = true;
+    } else if (options.bDryRun) {
+      result = ShowPlannedTag(module, item.path, plan, ids, output, &reporter);
+    } else if (plan != nullptr) {
+      result = WriteFile(module, item.path, *plan, &durable, &reporter);
+    } else {
+      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
+    }
+    reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
+  }
+  // Exit status 0 only once every change is on disk.
+  std::filesystem::path where;
+  std::string error;
+  const bool onDisk = durable.Commit(&where, &error);
+  if (!onDisk) {
+    reporter.Error(TextOf(where), "cannot flush the changes on its file system to disk: " + error);
+  }
+  reporter.Finish();
+  return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
+}
+
 int Run(std::vector<std::string> arguments) {
   Options options;
   std::string error;
@@ -94,96 +206,15 @@ int Run(std::vector<std::string> arguments) {
   if (options.bListGenres) return ListGenres(module);
   if (!codePages.Start(&error)) return UsageError(error);
 
+  COutput output(options.bJson, options.showFields);
+  if (options.mode == Mode::kShow) return ShowFiles(module, options, &codePages, &output);
   WritePlan plan;
   if (options.mode == Mode::kWrite) {
     const int status = MakePlan(module, options, &plan);
     if (status != kExitOk) return status;
   }
-  std::vector<TagAttributeId> ids;
-  COutput output(options.bJson, options.showFields);
-  for (const FieldName* field : options.showFields) ids.push_back(field->id);
-  if (ids.empty()) {
-    for (const FieldName& field : AllFields()) ids.push_back(field.id);
-  }
-
-  if (options.mode == Mode::kShow) {
-    CTagReadAhead reads(options.files, options.bRecursive);
-    CReporter reporter(reads.KnownCount(), options.bQuiet, IsTerminal(stderr));
-    std::string genres;
-    if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
-      reporter.Warning(genres, "every genre shows as \"Other\"");
-    }
-    // auto-dir reads every tag before it shows the first: a folder's code
-    // page comes from all of its tags.
-    std::vector<std::pair<std::string, ShowRead>> held;
-    if (codePages.NeedsFolders()) {
-      std::string heldName;
-      ShowRead heldRead;
-      while (reads.Next(&heldName, &heldRead)) {
-        if (heldRead.bRead) codePages.AddToFolder(PathOf(heldName), heldRead.tag);
-        held.emplace_back(std::move(heldName), std::move(heldRead));
-      }
-    }
-    size_t nextHeld = 0;
-    DecodedTag decoded;
-    std::string name;
-    ShowRead read;
-    auto next = [&] {
-      if (!codePages.NeedsFolders()) return reads.Next(&name, &read);
-      if (nextHeld == held.size()) return false;
-      name = std::move(held[nextHeld].first);
-      read = std::move(held[nextHeld].second);
-      ++nextHeld;
-      return true;
-    };
-    while (next()) {
-      if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
-        output.SetCodePage(codePages.Use(PathOf(name), read.tag));
-      }
-      const JobResult result = ShowTag(module, name, read, ids, &decoded, &output, &reporter);
-      reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
-    }
-    reporter.Finish();
-    return reporter.Failed() == 0 ? kExitOk : kExitFailed;
-  }
-
-  const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
-  CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
-  if (options.bDryRun) reporter.CountPlannedChanges();
-  if (codePages.IsTold()) plan.pCodePages = &codePages;
-  plan.bPreserveTimes = options.bPreserveTimes;
-  for (const FileItem& item : items) {
-    FileTag tag;
-    std::string ignored;  // a file that cannot be read fails when its turn comes
-    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
-      codePages.AddToFolder(item.path, tag);
-    }
-  }
-  CDurableChanges durable;
-  for (const FileItem& item : items) {
-    JobResult result;
-    const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
-    if (!item.error.empty()) {
-      reporter.Error(TextOf(item.path), item.error);
-      output.Failure(TextOf(item.path), item.error);
-      result.bFailed = true;
-    } else if (options.bDryRun) {
-      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
-    } else if (planned != nullptr) {
-      result = WriteFile(module, item.path, plan, &durable, &reporter);
-    } else {
-      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
-    }
-    reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
-  }
-  // Exit status 0 only once every change is on disk.
-  std::filesystem::path where;
-  const bool onDisk = durable.Commit(&where, &error);
-  if (!onDisk) {
-    reporter.Error(TextOf(where), "cannot flush the changes on its file system to disk: " + error);
-  }
-  reporter.Finish();
-  return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
+  return ChangeFiles(module, options, &codePages,
+                     options.mode == Mode::kWrite ? &plan : nullptr, &output);
 }
 
 }  // namespace
