@@ -5,7 +5,7 @@
 
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -26,7 +26,7 @@ int ListGenres(const CTagModule& module) {
     if (genre != GenreResult::kOk) continue;
     char numberText[8];
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
-    text += numberText + Utf16ToUtf8(name) + "\n";
+    text += numberText + utf::Utf16ToUtf8(name) + "\n";
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
   return kExitOk;

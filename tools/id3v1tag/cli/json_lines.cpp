@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/utf.h"
+#include "common/ascii.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -60,14 +61,6 @@ size_t SequenceAt(const std::string& text, size_t i, size_t* skip) {
   return 0;
 }
 
-bool IsNumber(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 void AppendNumber(const std::u16string& digits, std::string* out) {
   uint32_t value = 0;
   for (char16_t c : digits) value = value * 10 + static_cast<uint32_t>(c - u'0');
@@ -86,7 +79,7 @@ void AppendValue(const std::u16string& value, std::string* scratch, std::string*
     return;
   }
   scratch->clear();
-  AppendUtf8(value, scratch);
+  utf::AppendUtf8(value, scratch);
   AppendJsonString(*scratch, out);
 }
 
@@ -147,7 +140,7 @@ void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag&
       // A number; null when the tag has no track (ID3v1.0).
       if (value == nullptr || !*value) {
         *out += "null";
-      } else if (IsNumber(**value)) {
+      } else if ((*value)->size() <= 9 && ascii::IsDecimal(**value)) {
         AppendNumber(**value, out);
       } else {
         AppendValue(**value, scratch, out);

@@ -1,11 +1,13 @@
 #include "id3v1tag/cli/options.h"
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/utf.h"
+#include "common/ascii.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -46,32 +48,25 @@ const OptionInfo* FindShort(char c) {
   return nullptr;
 }
 
-bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // Checks a field value and brings it to the form the module is given.
 bool CheckValue(const FieldName& field, std::string* value, std::string* error) {
   std::u16string wide;
-  if (!Utf8ToUtf16(*value, &wide)) {
+  if (!utf::WellFormedUtf8ToUtf16(*value, &wide)) {
     *error = std::string("the ") + field.pName + " is not valid UTF-8 text";
     return false;
   }
   const std::string name = field.pName;
   if (name == "track") {
     if (value->empty()) return true;  // clears the track number
-    if (!AllDigits(*value) || value->size() > 3 || std::atoi(value->c_str()) > 255) {
+    const std::optional<int> track = ascii::ByteNumber(*value);
+    if (!track) {
       *error = "the track must be a number from 0 to 255 (\"" + *value + "\")";
       return false;
     }
-    *value = std::to_string(std::atoi(value->c_str()));
+    *value = std::to_string(*track);
   } else if (name == "year") {
     if (value->empty()) return true;  // clears the year
-    if (!AllDigits(*value) || value->size() > 4 || std::atoi(value->c_str()) == 0) {
+    if (!ascii::IsDecimal(*value) || value->size() > 4 || std::atoi(value->c_str()) == 0) {
       *error = "the year must be a number from 1 to 9999 (\"" + *value + "\")";
       return false;
     }

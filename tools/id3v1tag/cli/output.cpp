@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "id3v1tag/cli/json_lines.h"
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -110,7 +110,7 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
         for (size_t i = 0; i < plain; ++i) m_text[at + i] = static_cast<char>(value[i]);
       } else {
         m_value.clear();
-        AppendUtf8(value, &m_value);
+        utf::AppendUtf8(value, &m_value);
         AppendPrintable(m_value, &m_text);
       }
     }

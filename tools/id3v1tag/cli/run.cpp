@@ -20,7 +20,7 @@
 #include "id3v1tag/tagging/tag_module.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/files/tag_read_ahead.h"
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -42,8 +42,8 @@ int Failure(const std::string& message) {
 int ShowVersion(const CTagModule& module) {
   std::printf("id3v1tag %s\n", kToolVersion);
   if (!module.IsReady()) return Failure(module.Error());
-  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
-              Utf16ToUtf8(module.Version()).c_str());
+  std::printf("module: %s %s\n", utf::Utf16ToUtf8(module.Name()).c_str(),
+              utf::Utf16ToUtf8(module.Version()).c_str());
   return kExitOk;
 }
 
@@ -63,7 +63,7 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
     } else if (field.id == ATTR_TRACK && (given->second.empty() || given->second == "0")) {
       value.text.reset();  // track 0 is no track: the attribute is left missing
     } else {
-      Utf8ToUtf16(given->second, &*value.text);  // checked when parsed
+      *value.text = utf::Utf8ToUtf16(given->second);  // checked when parsed
     }
     plan->values.push_back(std::move(value));
   }

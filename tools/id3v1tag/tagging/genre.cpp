@@ -1,12 +1,13 @@
 #include "id3v1tag/tagging/genre.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/ascii.h"
+#include "common/utf.h"
+#include "host/module_loader.h"
 #include "id3v1tag/files/file_list.h"
 #include "id3v1tag/files/tag_file.h"
-#include "id3v1tag/utf.h"
-#include "host/module_loader.h"
 
 namespace id3v1tag {
 
@@ -37,14 +38,6 @@ bool NumberOf(const CTagModule& module, const std::u16string& name, int* number,
   return true;
 }
 
-bool IsNumber(const std::string& text) {
-  if (text.empty() || text.size() > 3) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return std::atoi(text.c_str()) <= 255;
-}
-
 // Names compare without spaces, in any ASCII case. Only used for the genre
 // the module stores when it finds no name: its encode gives that number both
 // for the genre's own name and for a name it does not know.
@@ -52,12 +45,12 @@ std::u16string Folded(const std::u16string& text) {
   std::u16string out;
   for (char16_t c : text) {
     if (c == u' ') continue;
-    out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    out.push_back(ascii::ToLower(c));
   }
   return out;
 }
 
-std::string Quoted(const std::u16string& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+std::string Quoted(const std::u16string& text) { return "\"" + utf::Utf16ToUtf8(text) + "\""; }
 
 }  // namespace
 
@@ -75,10 +68,10 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
                          std::u16string* name, std::string* message) {
   int wanted = -1;
   std::u16string asked;
-  if (IsNumber(given)) {
-    wanted = std::atoi(given.c_str());
+  if (const std::optional<int> number = ascii::ByteNumber(given)) {
+    wanted = *number;
     if (!NameOf(module, wanted, &asked, message)) return GenreResult::kModuleFailed;
-  } else if (!Utf8ToUtf16(given, &asked)) {
+  } else if (!utf::WellFormedUtf8ToUtf16(given, &asked)) {
     *message = "the genre is not valid UTF-8 text";
     return GenreResult::kNotWritable;
   }

@@ -6,7 +6,7 @@
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/tagging/block_fields.h"
 #include "id3v1tag/tagging/fields.h"
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -92,11 +92,11 @@ bool ReportGiven(const DecodedTag& read, const std::vector<FieldValue>& given,
     const std::string label = FieldLabel(value.id);
     if (!got.empty() && want.compare(0, got.size(), got) == 0) {
       reporter->Warning(name, "the " + label + " was cut to fit the tag: \"" +
-                                  Printable(Utf16ToUtf8(got)) + "\"");
+                                  Printable(utf::Utf16ToUtf8(got)) + "\"");
       continue;
     }
     *reason = "the " + label + " cannot be stored as given (it would read back as \"" +
-              Printable(Utf16ToUtf8(got)) + "\"); left as it is";
+              Printable(utf::Utf16ToUtf8(got)) + "\"); left as it is";
     return false;
   }
   return true;
@@ -132,9 +132,9 @@ bool ReportSideEffects(const CTagModule& module, const TagBlock& templateBlock,
     const size_t kept = static_cast<size_t>(
         std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
     reporter->Warning(name, "the " + std::string(field.pName) + " lost \"" +
-                                Printable(Utf16ToUtf8(was.substr(kept))) + "\" to " +
+                                Printable(utf::Utf16ToUtf8(was.substr(kept))) + "\" to " +
                                 TakenBy(field.id, templateBlock, given) + " (it reads \"" +
-                                Printable(Utf16ToUtf8(is)) + "\" now)");
+                                Printable(utf::Utf16ToUtf8(is)) + "\" now)");
   }
   return true;
 }
