@@ -22,7 +22,7 @@ expect() {  # label, pattern, command...
 
 mkdir "$work/tgz"
 tar -xzf "$(one "$linux"/MemID3V1-*-Linux-*.tar.gz)" -C "$work/tgz"
-expect ".tar.gz: the tool" '^  genre:   Ambient$' "$work"/tgz/*/bin/id3v1tag -q "$sample"
+expect ".tar.gz: the tool" '^  genre:   Ambient (26)$' "$work"/tgz/*/bin/id3v1tag -q "$sample"
 
 runtime_deb="$(one "$linux"/memid3v1_*.deb)"
 dev_deb="$(one "$linux"/memid3v1-dev_*.deb)"
@@ -32,7 +32,7 @@ for needed in libc6 libstdc++6; do
 done
 grep -q '^memid3v1 (= ' <<<"$(dpkg-deb -f "$dev_deb" Depends)" || fail "memid3v1-dev.deb: no dependency on memid3v1"
 dpkg-deb -x "$runtime_deb" "$work/deb"
-expect ".deb: the tool" '^  genre:   Ambient$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
+expect ".deb: the tool" '^  genre:   Ambient (26)$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
 
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$(one "$windows"/MemID3V1-*-win32.zip)")

@@ -119,8 +119,8 @@ void AppendJsonString(const std::string& utf8, std::string* out) {
 }
 
 void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag& tag,
-                   const std::vector<const FieldName*>& fields, std::string* scratch,
-                   std::string* out) {
+                   const ShownGenre& genre, const std::vector<const FieldName*>& fields,
+                   std::string* scratch, std::string* out) {
   AppendFileMember(file, out);
   if (codePage != 0) {
     *out += ",\"code_page\":";
@@ -136,8 +136,16 @@ void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag&
     *out += "\":";
     const auto found = tag.find(field->id);
     const std::optional<std::u16string>* value = found != tag.end() ? &found->second : nullptr;
-    if (field->id == ATTR_TRACK) {
-      // A number; null when the tag has no track (ID3v1.0).
+    if (field->id == ATTR_GENRE) {
+      // The name, or null for a number without one; the number besides.
+      if (genre.bNamed && value != nullptr && *value) {
+        AppendValue(**value, scratch, out);
+      } else {
+        *out += "null";
+      }
+      if (genre.number) *out += ",\"genre_number\":" + std::to_string(*genre.number);
+    } else if (field->id == ATTR_TRACK) {
+      // A number; null when the tag has no track (ID3v1.0, or track 0).
       if (value == nullptr || !*value) {
         *out += "null";
       } else if ((*value)->size() <= 9 && ascii::IsDecimal(**value)) {

@@ -70,13 +70,8 @@ bool CheckValue(const FieldName& field, std::string* value, std::string* error) 
       *error = "the year must be a number from 1 to 9999 (\"" + *value + "\")";
       return false;
     }
-  } else if (name == "genre") {
-    if (value->empty()) {
-      *error = "the genre must be a genre name or number";
-      return false;
-    }
   }
-  return true;
+  return true;  // an empty genre clears it
 }
 
 bool ParseFieldList(const std::string& list, std::vector<const FieldName*>* fields,

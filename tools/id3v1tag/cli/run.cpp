@@ -54,7 +54,9 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
     const auto given = options.values.find(field.id);
     if (given == options.values.end()) continue;
     FieldValue value{field.id, std::u16string()};
-    if (field.id == ATTR_GENRE) {
+    if (field.id == ATTR_GENRE && given->second.empty()) {
+      value.text.reset();  // no genre: byte 255
+    } else if (field.id == ATTR_GENRE) {
       std::string message;
       if (!GenreListReadable(&message)) return Failure(message + "; no genre can be written");
       const GenreResult genre = ResolveGenre(module, given->second, &*value.text, &message);
@@ -127,9 +129,11 @@ int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice*
   const std::vector<TagAttributeId> ids = ShownIds(options);
   CShowQueue files(options, codePages);
   CReporter reporter(files.KnownCount(), options.bQuiet, IsTerminal(stderr));
-  std::string genres;
-  if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
-    reporter.Warning(genres, "every genre shows as \"Other\"");
+  CGenreNames genres(module);
+  std::string message;
+  if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() &&
+      !genres.ListReadable(&message)) {
+    reporter.Warning(message, "genres are shown by number, without names");
   }
   DecodedTag decoded;
   std::string name;
@@ -138,7 +142,8 @@ int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice*
     if (codePages->IsTold() && read.bRead && read.tag.bHasTag) {
       output->SetCodePage(codePages->Use(PathOf(name), read.tag));
     }
-    const JobResult result = ShowTag(module, name, read, ids, &decoded, output, &reporter);
+    const JobResult result =
+        ShowTag(module, &genres, name, read, ids, &decoded, output, &reporter);
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }
   reporter.Finish();
@@ -164,6 +169,7 @@ int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoic
     }
   }
   const std::vector<TagAttributeId> ids = ShownIds(options);
+  CGenreNames genres(module);
   CDurableChanges durable;
   for (const FileItem& item : items) {
     JobResult result;
@@ -172,7 +178,7 @@ int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoic
       output->Failure(TextOf(item.path), item.error);
       result.bFailed = true;
     } else if (options.bDryRun) {
-      result = ShowPlannedTag(module, item.path, plan, ids, output, &reporter);
+      result = ShowPlannedTag(module, &genres, item.path, plan, ids, output, &reporter);
     } else if (plan != nullptr) {
       result = WriteFile(module, item.path, *plan, &durable, &reporter);
     } else {

@@ -103,4 +103,23 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
   return GenreResult::kOk;
 }
 
+CGenreNames::CGenreNames(const CTagModule& module)
+    : m_module(module), m_bListReadable(GenreListReadable(&m_message)) {}
+
+bool CGenreNames::ListReadable(std::string* message) const {
+  if (!m_bListReadable) *message = m_message;
+  return m_bListReadable;
+}
+
+bool CGenreNames::IsNamed(uint8_t number) {
+  std::optional<bool>& named = m_named[number];
+  if (!named) {
+    std::u16string name;
+    std::string ignored;
+    named = m_bListReadable && ResolveGenre(m_module, std::to_string(number), &name, &ignored) ==
+                                   GenreResult::kOk;
+  }
+  return *named;
+}
+
 }  // namespace id3v1tag

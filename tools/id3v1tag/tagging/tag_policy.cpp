@@ -47,14 +47,18 @@ std::optional<std::u16string> TrackOf(const TagBlock& block) {
   return std::u16string(digits.begin(), digits.end());
 }
 
+bool ClearsGenre(const FieldValue& value) { return value.id == ATTR_GENRE && !value.text; }
+
 // The values to encode over the template: the track first, so that a comment
 // given with it gets the room the track leaves (28 bytes beside a track, all
 // 30 when the track is cleared); a track the template holds already is left
-// out, as writing it could take a comment's last bytes.
+// out, as writing it could take a comment's last bytes. No genre is the
+// tool's to write: the module's encoding of none is genre 12.
 std::vector<FieldValue> ToEncode(const std::vector<FieldValue>& given,
                                  const TagBlock* templateBlock) {
   std::vector<FieldValue> values;
   for (const FieldValue& value : given) {
+    if (ClearsGenre(value)) continue;
     if (value.id == ATTR_TRACK && templateBlock != nullptr &&
         Shown(value.id, value.text) == Shown(value.id, TrackOf(*templateBlock))) {
       continue;
@@ -82,11 +86,12 @@ void KeepUnchangedTexts(const TagBlock& templateBlock, const std::vector<FieldVa
   }
 }
 
-// Warns of the field given that was cut, or fails for one that cannot be stored.
+// Warns of the field given that was cut, or fails for one that cannot be
+// stored. The genre is the number asked for (ResolveGenre), or none.
 bool ReportGiven(const DecodedTag& read, const std::vector<FieldValue>& given,
                  const std::string& name, CReporter* reporter, std::string* reason) {
   for (const FieldValue& value : given) {
-    if (ReadsAs(value, read.at(value.id))) continue;
+    if (value.id == ATTR_GENRE || ReadsAs(value, read.at(value.id))) continue;
     const std::u16string want = Shown(value.id, value.text);
     const std::u16string got = Shown(value.id, read.at(value.id));
     const std::string label = FieldLabel(value.id);
@@ -155,6 +160,13 @@ bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* tem
   std::optional<TagBlock> block = module.Encode(cleared ? &*cleared : nullptr, values, reason);
   if (!block) return false;
   if (templateBlock != nullptr) KeepUnchangedTexts(*templateBlock, values, &*block);
+  // A tag without a genre has byte 255, as TagLib and mutagen write it.
+  const auto genre = std::find_if(plan.values.begin(), plan.values.end(),
+                                  [](const FieldValue& value) { return value.id == ATTR_GENRE; });
+  if ((genre == plan.values.end() && templateBlock == nullptr) ||
+      (genre != plan.values.end() && ClearsGenre(*genre))) {
+    (*block)[id3v1::kGenreOffset] = id3v1::kNoGenre;
+  }
 
   // What each field became.
   const std::optional<DecodedTag> read = module.Decode(*block, AllIds(), reason);
