@@ -97,7 +97,9 @@ TEST_F(ToolTest, ChangesAreJudgedByTheBytes) {
                               " changed, 0 failed\n");
     const std::string bytes = Read("song.mp3");
     ASSERT_EQ(bytes.size(), audio.size() + 128);
-    if (!row.bChanged) EXPECT_TRUE(SameBytes(bytes, audio + row.block));
+    if (!row.bChanged) {
+      EXPECT_TRUE(SameBytes(bytes, audio + row.block));
+    }
     EXPECT_EQ(static_cast<uint8_t>(bytes.back()), row.genre);
   }
 }
