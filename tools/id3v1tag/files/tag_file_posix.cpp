@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/files/posix_reason.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
 
-namespace {
-
-std::string Reason(int error) {
+std::string PosixReason(int error) {
   switch (error) {
     case ENOENT: return "no such file";
     case EACCES:
@@ -26,6 +25,10 @@ std::string Reason(int error) {
     default: return std::strerror(error);
   }
 }
+
+namespace {
+
+std::string Reason(int error) { return PosixReason(error); }
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
