@@ -21,6 +21,9 @@
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/files/tag_read_ahead.h"
 #include "common/utf.h"
+#ifdef MEMID3V1_WITH_TAGLIB
+#include "id3v1tag/upgrade/id3v2_upgrade_job.h"
+#endif
 
 namespace id3v1tag {
 
@@ -79,6 +82,23 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
     plan->source = source.block;
   }
   return kExitOk;
+}
+
+int ToId3v2(const CTagModule& module, const Options& options, const std::vector<FileItem>& items,
+            CCodePageChoice* codePages, CReporter* reporter) {
+#ifdef MEMID3V1_WITH_TAGLIB
+  UpgradeSettings settings;
+  if (options.nId3v2Version != 0) settings.nVersion = options.nId3v2Version;
+  settings.bOverwrite = options.bOverwrite;
+  settings.bDryRun = options.bDryRun;
+  settings.bJson = options.bJson;
+  settings.bPreserveTimes = options.bPreserveTimes;
+  return UpgradeFiles(module, codePages, items, settings, reporter);
+#else
+  (void)module, (void)options, (void)items, (void)codePages, (void)reporter;
+  return Failure("--to-id3v2 needs a build of id3v1tag with TagLib; this one has none "
+                 "(TagLib is not built for Windows)");
+#endif
 }
 
 // The fields to show, in their order: those asked for, or all seven.
@@ -150,13 +170,14 @@ int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice*
   return reporter.Failed() == 0 ? kExitOk : kExitFailed;
 }
 
-// Writes the plan into each file, or removes the tags (plan null); with
-// --dry-run shows what would be written instead.
+// Writes the plan into each file, removes the tags (plan null) or copies them
+// into ID3v2 tags; with --dry-run shows what would be written instead.
 int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoice* codePages,
                 WritePlan* plan, COutput* output) {
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
   if (options.bDryRun) reporter.CountPlannedChanges();
+  if (options.mode == Mode::kToId3v2) return ToId3v2(module, options, items, codePages, &reporter);
   if (plan != nullptr) {
     if (codePages->IsTold()) plan->pCodePages = codePages;
     plan->bPreserveTimes = options.bPreserveTimes;
