@@ -20,9 +20,6 @@ struct ByteRange {
   size_t offset;
   size_t width;
   constexpr size_t End() const { return offset + width; }
-  constexpr bool Overlaps(const ByteRange& other) const {
-    return offset < other.End() && other.offset < End();
-  }
 };
 
 constexpr ByteRange kTitleBytes{3, 30};

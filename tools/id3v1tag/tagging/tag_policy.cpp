@@ -107,40 +107,27 @@ bool ReportGiven(const DecodedTag& read, const std::vector<FieldValue>& given,
   return true;
 }
 
-// The field given whose bytes the changed field lost, by the layout.
-std::string TakenBy(TagAttributeId changed, const TagBlock& templateBlock,
-                    const std::vector<FieldValue>& given) {
-  const id3v1::ByteRange lost = FieldBytes(changed, templateBlock);
-  for (const FieldValue& value : given) {
-    if (!FieldBytes(value.id, templateBlock).Overlaps(lost)) continue;
-    return value.id == ATTR_TRACK ? "the track number" : "the " + std::string(FieldLabel(value.id));
-  }
-  return "the fields given";
-}
-
-// Warns of every text field not given that reads differently in the new block
-// than in its template, with what it lost (what follows the part it kept) and
-// to which field given. False when the module fails.
+// Warns when the comment, not given, reads differently in the new block than
+// in its template: a track given took the last two bytes of an ID3v1.0
+// comment (the only bytes two fields share, by the layout). The warning says
+// what it lost (what follows the part it kept). False when the module fails.
 bool ReportSideEffects(const CTagModule& module, const TagBlock& templateBlock,
                        const TagBlock& next, const DecodedTag& read,
                        const std::vector<FieldValue>& given, const std::string& name,
                        CReporter* reporter, std::string* reason) {
-  for (const FieldName& field : AllFields()) {
-    if (!IsTextField(field.id) || Contains(given, field.id) ||
-        TextBytes(field.id, next) == TextBytes(field.id, templateBlock)) {
-      continue;
-    }
-    const std::optional<DecodedTag> before = module.Decode(templateBlock, {field.id}, reason);
-    if (!before) return false;
-    const std::u16string was = Shown(field.id, before->at(field.id));
-    const std::u16string is = Shown(field.id, read.at(field.id));
-    const size_t kept = static_cast<size_t>(
-        std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
-    reporter->Warning(name, "the " + std::string(field.pName) + " lost \"" +
-                                Printable(utf::Utf16ToUtf8(was.substr(kept))) + "\" to " +
-                                TakenBy(field.id, templateBlock, given) + " (it reads \"" +
-                                Printable(utf::Utf16ToUtf8(is)) + "\" now)");
+  if (Contains(given, ATTR_COMMENT) ||
+      TextBytes(ATTR_COMMENT, next) == TextBytes(ATTR_COMMENT, templateBlock)) {
+    return true;
   }
+  const std::optional<DecodedTag> before = module.Decode(templateBlock, {ATTR_COMMENT}, reason);
+  if (!before) return false;
+  const std::u16string was = before->at(ATTR_COMMENT).value_or(u"");
+  const std::u16string is = read.at(ATTR_COMMENT).value_or(u"");
+  const size_t kept = static_cast<size_t>(
+      std::mismatch(was.begin(), was.end(), is.begin(), is.end()).first - was.begin());
+  reporter->Warning(name, "the comment lost \"" + Printable(utf::Utf16ToUtf8(was.substr(kept))) +
+                              "\" to the track number (it reads \"" +
+                              Printable(utf::Utf16ToUtf8(is)) + "\" now)");
   return true;
 }
 
