@@ -3,8 +3,8 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include "id3v1tag/cli/console.h"
 #include "common/utf.h"
+#include "id3v1tag/cli/console.h"
 
 namespace id3v1tag {
 

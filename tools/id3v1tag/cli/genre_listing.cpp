@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
-#include "common/utf.h"
 
 namespace id3v1tag {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/cli/json_lines.h"
 #include "common/utf.h"
+#include "id3v1tag/cli/json_lines.h"
 
 namespace id3v1tag {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/tagging/code_page_choice.h"
 #include "id3v1tag/cli/console.h"
 #include "id3v1tag/cli/dry_run.h"
@@ -20,7 +21,6 @@
 #include "id3v1tag/tagging/tag_module.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/files/tag_read_ahead.h"
-#include "common/utf.h"
 #ifdef MEMID3V1_WITH_TAGLIB
 #include "id3v1tag/upgrade/id3v2_upgrade_job.h"
 #endif

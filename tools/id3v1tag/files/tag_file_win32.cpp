@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "id3v1tag/files/tag_file.h"
 #include "common/utf.h"
+#include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/tagging/block_fields.h"
 #include "id3v1tag/tagging/fields.h"
-#include "common/utf.h"
 
 namespace id3v1tag {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/run.h"
@@ -11,7 +12,6 @@
 #include "id3v1tag/files/file_replace.h"
 #include "id3v1tag/tagging/block_fields.h"
 #include "id3v1tag/upgrade/id3v2_frames.h"
-#include "common/utf.h"
 
 namespace id3v1tag {
 
