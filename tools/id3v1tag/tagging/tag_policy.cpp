@@ -51,9 +51,9 @@ bool ClearsGenre(const FieldValue& value) { return value.id == ATTR_GENRE && !va
 
 // The values to encode over the template: the track first, so that a comment
 // given with it gets the room the track leaves (28 bytes beside a track, all
-// 30 when the track is cleared); a track the template holds already is left
-// out, as writing it could take a comment's last bytes. No genre is the
-// tool's to write: the module's encoding of none is genre 12.
+// 30 when the track is cleared); a track that reads as given already is left
+// out (clearing the absent track of an ID3v1.0 tag would cut its comment). No
+// genre is the tool's to write: the module encodes a missing genre as 12.
 std::vector<FieldValue> ToEncode(const std::vector<FieldValue>& given,
                                  const TagBlock* templateBlock) {
   std::vector<FieldValue> values;
