@@ -58,6 +58,18 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
        "id3v1tag: genre \"No Such Genre\" is not in the genre list (DbParams.ini beside the tool)\n"},
       {{"--genre=200", "a.mp3"}, 2, "",
        "id3v1tag: genre 200 is not in the genre list (DbParams.ini beside the tool)\n"},
+      {{"--help"}, 0, "  -y, --year=YEAR        1 to 9999; empty clears it\n", ""},
+      {{"--co=x", "a.mp3"}, 2, "",
+       "id3v1tag: option --co is ambiguous (--copy-from, --comment, --code-page)\n"},
+      {{"--re", "a.mp3"}, 2, "", "id3v1tag: option --re is ambiguous (--recursive, --remove)\n"},
+      {{"--jso=1", "a.mp3"}, 2, "", "id3v1tag: option --json takes no value\n"},
+      {{"a.mp3", "--tit"}, 2, "", "id3v1tag: option --title needs a value\n"},
+      {{"a.mp3", "-qt"}, 2, "", "id3v1tag: option -t needs a value\n"},
+      {{"--=x", "a.mp3"}, 2, "", "id3v1tag: unknown option --\n"},
+      {{"-T", "3/x", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"3/x\")"},
+      {{"-T", "/12", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"/12\")"},
+      {{"-T", "256/300", "a.mp3"}, 2, "", "the track must be a number from 0 to 255"},
+      {{"-L", "a.mp3"}, 2, "", "id3v1tag: --list-genres takes no file names\n"},
   };
   const std::string audio = Frames(3);
   Write("a.mp3", audio);
