@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -378,7 +377,7 @@ TEST_F(ToolTest, NamesThatAreNotUtf8AlsoComeInHex) {
   std::vector<json> expected;
   for (const auto& row : rows) {
     if (windows && row.windowsHex == nullptr) continue;
-    if (row.bMade) std::ofstream(Path("") / fs::path(row.name), std::ios::binary) << Frames(1);
+    if (row.bMade) Write(row.name, Frames(1));
     args.push_back(row.name);
     json line = {{"file", row.file}};
     if (row.hex != nullptr) line["file_hex"] = windows ? row.windowsHex : row.hex;
