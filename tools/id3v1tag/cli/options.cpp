@@ -34,8 +34,9 @@ const OptionInfo kOptions[] = {
     {"preserve-times", 'p', Kind::kFlag},
 };
 
-// The option name stands for: its own, or the one option it is the start of
-// (as getopt_long takes them). Null with the message otherwise.
+// The option a long name stands for: the one of that name, or the only one
+// whose name starts with it (as getopt_long takes them). Null with the
+// message otherwise.
 const OptionInfo* FindLong(const std::string& name, std::string* error) {
   const OptionInfo* found = nullptr;
   std::string candidates;

@@ -41,6 +41,10 @@ bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(needs, tag->nSize));
     std::vector<uint8_t> tail(n);
     if (!file.ReadAt(tag->nSize - n, tail.data(), n, reason)) return false;
+    if (!std::equal(tag->block.begin(), tag->block.end(), tail.end() - kTagSize)) {
+      *reason = "the file changed while it was read";
+      return false;
+    }
     end = FileEndOf(tail);
   }
   tag->bHasTag = end == FileEnd::kId3v1Tag;
