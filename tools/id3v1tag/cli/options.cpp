@@ -308,6 +308,7 @@ const char* HelpText() {
          "  -h, --help             show this help and exit\n"
          "  -V, --version          show the versions of the tool and the module and exit\n"
          "  --                     everything after it is a file name\n"
+         "A long option may be shortened to a start that no other option shares.\n"
          "\n"
          "Text on the command line and in the output is UTF-8. Messages, the progress\n"
          "line and the summary go to stderr.\n"
