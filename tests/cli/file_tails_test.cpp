@@ -45,6 +45,15 @@ TEST_F(ToolTest, TheEndOfAnApeTagOrLyrics3BlockIsNoTag) {
     EXPECT_TRUE(Contains(removed.err, "song.mp3: no ID3v1 tag, nothing removed")) << removed.err;
     EXPECT_TRUE(SameBytes(Read("song.mp3"), row.file));
 
+    // Nothing to give an ID3v2 tag (--to-id3v2 has TagLib on POSIX only).
+    if (ProgramFileName("x") == "x") {
+      const ProcessResult upgraded = Run({"--to-id3v2", "song.mp3"});
+      EXPECT_EQ(upgraded.nExitCode, 0) << upgraded.err;
+      EXPECT_TRUE(Contains(upgraded.err, "song.mp3: no ID3v1 tag, nothing to write"))
+          << upgraded.err;
+      EXPECT_TRUE(SameBytes(Read("song.mp3"), row.file));
+    }
+
     // The new tag goes after the block, which stays as it was.
     const ProcessResult written = Run({"--title=New", "song.mp3"});
     EXPECT_EQ(written.nExitCode, 0) << written.err;
