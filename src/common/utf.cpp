@@ -2,12 +2,17 @@
 
 namespace utf {
 
-char32_t NextCodePoint(const char16_t* text, size_t n, size_t* i, bool* lone) {
+char32_t NextCodePointOrSurrogate(const char16_t* text, size_t n, size_t* i) {
   const char32_t c = text[(*i)++];
-  if (!IsSurrogate(c)) return c;
   if (IsHighSurrogate(c) && *i < n && IsLowSurrogate(text[*i])) {
     return 0x10000 + ((c - 0xD800) << 10) + (text[(*i)++] - 0xDC00);
   }
+  return c;
+}
+
+char32_t NextCodePoint(const char16_t* text, size_t n, size_t* i, bool* lone) {
+  const char32_t c = NextCodePointOrSurrogate(text, n, i);
+  if (!IsSurrogate(c)) return c;
   if (lone != nullptr) *lone = true;
   return kReplacement;
 }
@@ -45,7 +50,7 @@ size_t EncodeUtf16(char32_t c, char16_t* units) {
   return 2;
 }
 
-size_t NextUtf8(const unsigned char* p, size_t n, char32_t* c) {
+size_t NextUtf8(const unsigned char* p, size_t n, char32_t* c, bool surrogates) {
   static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
   const unsigned char lead = p[0];
   const int extra = lead < 0x80           ? 0
@@ -59,12 +64,18 @@ size_t NextUtf8(const unsigned char* p, size_t n, char32_t* c) {
     if ((p[k] & 0xC0) != 0x80) return 0;
     value = (value << 6) | (p[k] & 0x3F);
   }
-  if (value < kSmallest[extra] || value > 0x10FFFF || IsSurrogate(value)) return 0;
+  if (value < kSmallest[extra] || value > 0x10FFFF || (!surrogates && IsSurrogate(value))) {
+    return 0;
+  }
   *c = value;
   return static_cast<size_t>(extra) + 1;
 }
 
-void AppendUtf8(std::u16string_view text, std::string* out) {
+namespace {
+
+// UTF-8 of text appended to out, lone surrogates as U+FFFD or as themselves
+// (WTF-8).
+void AppendEncoded(std::u16string_view text, bool keepSurrogates, std::string* out) {
   // ASCII text, as most tag text is, in one step.
   size_t ascii = 0;
   while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
@@ -72,10 +83,31 @@ void AppendUtf8(std::u16string_view text, std::string* out) {
   out->resize(start + ascii);
   for (size_t i = 0; i < ascii; ++i) (*out)[start + i] = static_cast<char>(text[i]);
   for (size_t i = ascii; i < text.size();) {
+    const char32_t c = keepSurrogates ? NextCodePointOrSurrogate(text.data(), text.size(), &i)
+                                      : NextCodePoint(text.data(), text.size(), &i);
     char bytes[4];
-    out->append(bytes, EncodeUtf8(NextCodePoint(text.data(), text.size(), &i), bytes));
+    out->append(bytes, EncodeUtf8(c, bytes));
   }
 }
+
+// UTF-16 of UTF-8 text (surrogates allowed: WTF-8), U+FFFD for each bad byte.
+std::u16string Decoded(std::string_view text, bool surrogates) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = kReplacement;
+    const size_t length = NextUtf8(p + i, text.size() - i, &c, surrogates);
+    char16_t units[2];
+    out.append(units, EncodeUtf16(c, units));
+    i += length == 0 ? 1 : length;
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppendUtf8(std::u16string_view text, std::string* out) { AppendEncoded(text, false, out); }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
@@ -84,18 +116,16 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = kReplacement;
-    const size_t length = NextUtf8(p + i, text.size() - i, &c);
-    char16_t units[2];
-    out.append(units, EncodeUtf16(c, units));
-    i += length == 0 ? 1 : length;
-  }
+std::u16string Utf8ToUtf16(std::string_view text) { return Decoded(text, false); }
+
+std::string Utf16ToWtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendEncoded(text, true, &out);
   return out;
 }
+
+std::u16string Wtf8ToUtf16(std::string_view text) { return Decoded(text, true); }
 
 bool WellFormedUtf8ToUtf16(std::string_view text, std::u16string* out) {
   if (!IsWellFormedUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) {

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "common/utf.h"
+#include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
 
 namespace id3v1tag {
 
-int ListGenres(const CTagModule& module) {
+int ListGenres(const CTagModule& module, bool json) {
   std::string message;
   if (!GenreListReadable(&message)) {
     std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
@@ -24,6 +25,12 @@ int ListGenres(const CTagModule& module) {
       return kExitFailed;
     }
     if (genre != GenreResult::kOk) continue;
+    if (json) {
+      text += "{\"number\":" + std::to_string(number) + ",\"name\":";
+      AppendJsonString(utf::Utf16ToUtf8(name), &text);
+      text += "}\n";
+      continue;
+    }
     char numberText[8];
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
     text += numberText + utf::Utf16ToUtf8(name) + "\n";

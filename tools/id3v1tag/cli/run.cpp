@@ -230,9 +230,12 @@ int Run(std::vector<std::string> arguments) {
   const CTagModule module;
   if (options.bVersion) return ShowVersion(module);
   if (!module.IsReady()) return Failure(module.Error());
-  if (options.bListGenres) return ListGenres(module);
+  if (options.bListGenres) return ListGenres(module, options.bJson);
   if (!codePages.Start(&error)) return UsageError(error);
 
+  for (const auto& [id, warning] : options.warnings) {
+    std::fprintf(stderr, "id3v1tag: warning: %s\n", warning.c_str());
+  }
   COutput output(options.bJson, options.showFields);
   if (options.mode == Mode::kShow) return ShowFiles(module, options, &codePages, &output);
   WritePlan plan;
