@@ -15,6 +15,7 @@
 #include "id3v1tag/cli/options.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/tagging/change_jobs.h"
 #include "id3v1tag/cli/show_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
@@ -29,21 +30,25 @@ namespace {
 constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
-               message.c_str());
+  TellUser(message);
+  std::fputs("Try 'id3v1tag --help' for more information.\n", stderr);
   return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+  TellUser(message);
   return kExitFailed;
 }
 
+// The versions, and the files of the module and of QVBase by their full
+// paths, so that a user sees which copies the tool runs with.
 int ShowVersion(const CTagModule& module) {
-  std::printf("id3v1tag %s\n", kToolVersion);
+  WriteOutput(std::string("id3v1tag ") + kToolVersion + "\n");
   if (!module.IsReady()) return Failure(module.Error());
-  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
-              Utf16ToUtf8(module.Version()).c_str());
+  WriteOutput("module: " + Printable(Utf16ToUtf8(module.Name())) + " " +
+              Printable(Utf16ToUtf8(module.Version())) + "\n");
+  WriteOutput("module file: " + Printable(TextOf(module.ModulePath())) + "\n");
+  WriteOutput("QVBase file: " + Printable(TextOf(module.QVBasePath())) + "\n");
   return kExitOk;
 }
 
@@ -84,7 +89,7 @@ int Run(std::vector<std::string> arguments) {
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
   if (options.bHelp) {
-    std::fputs(HelpText(), stdout);
+    WriteOutput(HelpText());
     return kExitOk;
   }
   CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
@@ -136,7 +141,8 @@ int Run(std::vector<std::string> arguments) {
       ++nextHeld;
       return true;
     };
-    while (next()) {
+    // Output that cannot be written ends the run (told by RunTool).
+    while (OutputError().empty() && next()) {
       if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
         output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
       }
@@ -161,6 +167,7 @@ int Run(std::vector<std::string> arguments) {
   }
   CDurableChanges durable;
   for (const FileItem& item : items) {
+    if (!OutputError().empty()) break;  // a dry run's output cannot be written
     JobResult result;
     const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
     if (!item.error.empty()) {
@@ -189,12 +196,16 @@ int Run(std::vector<std::string> arguments) {
 }  // namespace
 
 int RunTool(std::vector<std::string> arguments) {
+  int status = kExitOk;
   try {
-    return Run(std::move(arguments));
+    status = Run(std::move(arguments));
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    return Failure(std::string("stopped: ") + failure.what());
+    status = Failure(std::string("stopped: ") + failure.what());
   }
+  if (!FlushOutput()) status = std::max(status, Failure("write error: " + OutputError()));
+  // A message that could not be written fails the run too, told to nobody.
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = std::max(status, kExitFailed);
+  return status;
 }
 
 }  // namespace id3v1tag
