@@ -116,6 +116,35 @@ TEST_F(ToolTest, ShowsControlCharactersEscaped) {
   EXPECT_EQ(result.out, "odd.mp3\n  title:  a\\x1B[2Jb\n  artist: tab\\there\n");
 }
 
+TEST_F(ToolTest, MessagesEscapeControlCharactersAsTheOutputDoes) {
+  // A name or an argument that would clear the terminal, in each kind of
+  // message on stderr.
+  const std::string odd = "x\x1b[2J.mp3";
+  const std::string shown = "x\\x1B[2J.mp3";
+  struct Row {
+    const char* name;
+    Args args;
+    std::string err;  // part of stderr
+  };
+  const Row rows[] = {
+      {"a file that fails", {odd}, "id3v1tag: " + shown + ": "},
+      {"a file given to copy from", {"--copy-from=" + odd, "a.mp3"}, "id3v1tag: " + shown + ": "},
+      {"a usage error", {"--bogus\x1b[2J", "a.mp3"}, "unknown option --bogus\\x1B[2J\n"},
+      {"a warning", {"--title=" + std::string(31, 'T'), "--", "-\xC2\x85.mp3"},  // U+0085, allowed on Windows
+       "id3v1tag: warning: -\\u0085.mp3: the title was cut"},
+  };
+  Write("a.mp3", Frames(1));
+  Write("-\xC2\x85.mp3", Frames(1));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProcessResult result = Run(row.args);
+    EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    for (const char c : result.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+    }
+  }
+}
+
 TEST_F(ToolTest, ShowsJsonLines) {
   Write("v11.mp3", Frames(3) + Block(kFull));
   Write("v10.mp3", Frames(3) + Block({"Old", "", "", "1999",
