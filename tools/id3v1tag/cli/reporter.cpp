@@ -1,6 +1,7 @@
 #include "id3v1tag/cli/reporter.h"
 
 #include <cstdio>
+#include <string>
 
 #include "id3v1tag/cli/standard_streams.h"
 
@@ -29,6 +30,10 @@ void CReporter::Error(const std::string& file, const std::string& reason) {
 void CReporter::Warning(const std::string& file, const std::string& message) {
   ClearProgress();
   TellUser("warning: " + file + ": " + message);
+}
+
+void CReporter::LockWait(const std::string& file) {
+  if (m_nLockWaits++ == 0) Note(file, "waiting for another program to release the file's lock");
 }
 
 void CReporter::FileDone(bool read, bool changed, bool failed) {
@@ -64,6 +69,10 @@ void CReporter::ClearProgress() {
 
 void CReporter::Finish() {
   ClearProgress();
+  if (m_nLockWaits > 1) {
+    TellUser(std::to_string(m_nLockWaits) +
+             " files waited for another program to release their lock");
+  }
   FlushOutput();
   if (!m_bQuiet) {
     std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,

@@ -37,9 +37,11 @@ bool CFileChange::Open(const std::filesystem::path& path, const std::string& nam
   m_path = path;
   m_pDurable = durable;
   if (!m_file.Open(path, true, reason)) return false;
+  hooks::AtLockStep(hooks::LockStep::kBeforeLock, m_path);
   LockResult lock = m_file.Lock(false, reason);
   if (lock == LockResult::kBusy) {
-    reporter->Note(name, "waiting for another program to release the file's lock");
+    reporter->LockWait(name);
+    hooks::AtLockStep(hooks::LockStep::kWaiting, m_path);
     lock = m_file.Lock(true, reason);
     if (lock == LockResult::kBusy) *reason = "cannot lock the file";
   }

@@ -38,8 +38,8 @@ bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* r
 
 class CFileChange {
  public:
-  // Opens the file for a change, takes its lock (with a note to the reporter
-  // while another program holds it) and reads its tag. Its change goes into
+  // Opens the file for a change, takes its lock (waiting while another
+  // program holds it, told to the reporter) and reads its tag. Its change goes into
   // *durable, which outlives the object.
   bool Open(const std::filesystem::path& path, const std::string& name, CReporter* reporter,
             CDurableChanges* durable, std::string* reason);
