@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -481,6 +483,56 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
 // are merged as the walk goes (the test build sorts runs of a few names):
 // still every audio file once, in name order, whatever order the system
 // lists them in.
+TEST_F(ToolTest, AFileUnderSeveralNamesIsChangedAndCountedOnce) {
+  // One file reached by several names: the dry run and the run count it
+  // once, under the first name, and the dry run shows it once.
+  struct Row {
+    const char* name;
+    std::function<bool(const fs::path& file, const fs::path& other)> link;
+    Args args;  // before --title
+  };
+  const Row rows[] = {
+      {"a hard link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_hard_link(file, other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a symbolic link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_symlink(file.filename(), other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a name given twice", [](const fs::path&, const fs::path&) { return true; },
+       {"music/a.mp3", "music/a.mp3"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Path("music"));
+    const std::string before = Frames(1) + Block(kFull);
+    Write("music/a.mp3", before);
+    if (!row.link(Path("music/a.mp3"), Path("music/b.mp3"))) {
+      // Symbolic links need a privilege on Windows.
+      std::cout << "[   SKIP   ] " << row.name << ": the link cannot be made here\n";
+      continue;
+    }
+    Args args = {"-n", "--json", "--title=New"};  // --json: one line per file shown
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const ProcessResult dry = Run(args);
+    EXPECT_EQ(dry.nExitCode, 0) << dry.err;
+    EXPECT_EQ(dry.err, "id3v1tag: 1 read, 1 would change, 0 failed\n");
+    EXPECT_EQ(JsonLines(dry.out).size(), 1u) << dry.out;
+    args.erase(args.begin(), args.begin() + 2);
+    const ProcessResult real = Run(args);
+    EXPECT_EQ(real.nExitCode, 0) << real.err;
+    EXPECT_EQ(real.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(ShownTag(Run({"--json", "music/a.mp3"}))["title"], "New");
+  }
+}
+
 TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
   const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
                                   {"s", ".mp1"}, {"notes ", ".txt"}};

@@ -158,10 +158,12 @@ int Run(std::vector<std::string> arguments) {
   if (options.bDryRun) reporter.CountPlannedChanges();
   if (codePages.IsTold()) plan.pCodePages = &codePages;
   plan.bPreserveTimes = options.bPreserveTimes;
+  CFilesMet met;  // each file once, its times as before this read
   for (const FileItem& item : items) {
     FileTag tag;
     std::string ignored;  // a file that cannot be read fails when its turn comes
-    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+    if (codePages.NeedsFolders() && item.error.empty() &&
+        ReadFileTag(item.path, &tag, &ignored, &met)) {
       codePages.AddToFolder(module, item.path, tag);
     }
   }
@@ -175,11 +177,11 @@ int Run(std::vector<std::string> arguments) {
       output.Failure(TextOf(item.path), item.error);
       result.bFailed = true;
     } else if (options.bDryRun) {
-      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
+      result = ShowPlannedTag(module, item.path, planned, ids, &met, &output, &reporter);
     } else if (planned != nullptr) {
-      result = WriteFile(module, item.path, plan, &durable, &reporter);
+      result = WriteFile(module, item.path, plan, &met, &durable, &reporter);
     } else {
-      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
+      result = RemoveTag(item.path, options.bPreserveTimes, &met, &durable, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }

@@ -88,14 +88,17 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     *reason = "not a regular file";
     return false;
   }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size)) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) {
     *reason = Reason(::GetLastError());
     ::CloseHandle(file);
     return false;
   }
   m_hFile = reinterpret_cast<intptr_t>(file);
-  m_nOpenedSize = static_cast<uint64_t>(size.QuadPart);
+  m_nOpenedSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  m_identity = {info.dwVolumeSerialNumber,
+                (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  m_openedTimes = {Units(info.ftLastAccessTime), Units(info.ftLastWriteTime)};
   return true;
 }
 
@@ -212,18 +215,6 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
     *reason = Reason(::GetLastError());
     return false;
   }
-  return true;
-}
-
-bool CTagFile::Times(FileTimes* times, std::string* reason) const {
-  FILETIME accessed{};
-  FILETIME modified{};
-  if (!::GetFileTime(Handle(m_hFile), nullptr, &accessed, &modified)) {
-    *reason = Reason(::GetLastError());
-    return false;
-  }
-  times->nAccessed = Units(accessed);
-  times->nModified = Units(modified);
   return true;
 }
 
