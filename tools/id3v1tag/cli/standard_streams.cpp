@@ -54,6 +54,7 @@ void TellUser(const std::string& message) {
   AppendPrintable(message, &line);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);  // seen at once, also where stderr to a file is buffered (Windows)
 }
 
 }  // namespace id3v1tag

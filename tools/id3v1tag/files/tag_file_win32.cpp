@@ -60,11 +60,14 @@ CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  // The times by the name, before the file is opened: Wine reads the first
+  // bytes of a file it opens, which may move the access time.
+  WIN32_FILE_ATTRIBUTE_DATA named{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &named)) {
     *reason = Reason(::GetLastError());
     return false;
   }
+  const DWORD attributes = named.dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *reason = "is a directory";
     return false;
@@ -98,7 +101,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   m_nOpenedSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   m_identity = {info.dwVolumeSerialNumber,
                 (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  m_openedTimes = {Units(info.ftLastAccessTime), Units(info.ftLastWriteTime)};
+  m_openedTimes = {Units(named.ftLastAccessTime), Units(named.ftLastWriteTime)};
   return true;
 }
 
