@@ -27,7 +27,7 @@ class CFilesMet {
     FileTimes times;
     bool bHandled = false;
   };
-  std::map<FileIdentity, Entry> m_files;
+  std::map<FileId, Entry> m_files;
 };
 
 }  // namespace id3v1tag

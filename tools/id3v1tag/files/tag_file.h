@@ -25,10 +25,10 @@ struct FileTimes {
 
 // What makes a file one file whatever its names (hard links, symbolic links):
 // device and inode on POSIX; volume serial number and file index on Windows.
-struct FileIdentity {
+struct FileId {
   uint64_t nDevice = 0;
   uint64_t nIndex = 0;
-  auto operator<=>(const FileIdentity&) const = default;
+  auto operator<=>(const FileId&) const = default;
 };
 
 class CTagFile {
@@ -53,7 +53,7 @@ class CTagFile {
   // What Open saw of the file, before anything read it (no further system
   // call): its size, identity and times (reading may change the access time).
   uint64_t OpenedSize() const { return m_nOpenedSize; }
-  const FileIdentity& Identity() const { return m_identity; }
+  const FileId& Identity() const { return m_identity; }
   const FileTimes& OpenedTimes() const { return m_openedTimes; }
 
   bool Size(uint64_t* size, std::string* reason) const;
@@ -91,7 +91,7 @@ class CTagFile {
  private:
   intptr_t m_hFile = -1;
   uint64_t m_nOpenedSize = 0;
-  FileIdentity m_identity;
+  FileId m_identity;
   FileTimes m_openedTimes;
   bool m_bLocked = false;
 };
