@@ -208,12 +208,7 @@ TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
   // outside (kill -9; TerminateProcess) after a random time within the length
   // of a whole run, anywhere in a change, so each file must be old or new.
   // The audio bytes are never touched. MEMID3V1_KILL_SEED replays the choices.
-  const char* given = std::getenv("MEMID3V1_KILL_SEED");
-  const unsigned seed =
-      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
-  std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
-  RecordProperty("seed", std::to_string(seed));
-  std::mt19937 random(seed);
+  std::mt19937 random = KillTestRandom();
 
   constexpr int kFiles = 300;
   Args files;

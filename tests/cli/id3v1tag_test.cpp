@@ -60,6 +60,18 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
        "id3v1tag: genre \"No Such Genre\" is not in the genre list (DbParams.ini beside the tool)\n"},
       {{"--genre=200", "a.mp3"}, 2, "",
        "id3v1tag: genre 200 is not in the genre list (DbParams.ini beside the tool)\n"},
+      {{"--help"}, 0, "  -y, --year=YEAR        1 to 9999; empty clears it\n", ""},
+      {{"--co=x", "a.mp3"}, 2, "",
+       "id3v1tag: option --co is ambiguous (--copy-from, --comment, --code-page)\n"},
+      {{"--re", "a.mp3"}, 2, "", "id3v1tag: option --re is ambiguous (--recursive, --remove)\n"},
+      {{"--jso=1", "a.mp3"}, 2, "", "id3v1tag: option --json takes no value\n"},
+      {{"a.mp3", "--tit"}, 2, "", "id3v1tag: option --title needs a value\n"},
+      {{"a.mp3", "-qt"}, 2, "", "id3v1tag: option -t needs a value\n"},
+      {{"--=x", "a.mp3"}, 2, "", "id3v1tag: unknown option --\n"},
+      {{"-T", "3/x", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"3/x\")"},
+      {{"-T", "/12", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"/12\")"},
+      {{"-T", "256/300", "a.mp3"}, 2, "", "the track must be a number from 0 to 255"},
+      {{"-L", "a.mp3"}, 2, "", "id3v1tag: --list-genres takes no file names\n"},
   };
   const std::string audio = Frames(3);
   Write("a.mp3", audio);
@@ -369,6 +381,55 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
   EXPECT_EQ(other.nExitCode, 1);
   EXPECT_TRUE(Contains(other.err, "the artist cannot be stored as given")) << other.err;
   EXPECT_TRUE(SameBytes(Read(name), before));
+}
+
+TEST_F(ToolTest, NamesThatAreNotUtf8AlsoComeInHex) {
+  // caf\xE8.mp3 and caf\xE9.mp3 both read caf\uFFFD.mp3: "file_hex" tells
+  // them apart. Bytes that are no UTF-8 reach a program only on POSIX; on
+  // Windows a name may hold a lone surrogate, whose UTF-16LE is given.
+  const bool windows = ProgramFileName("x") != "x";
+  const struct {
+    const char* label;
+    std::string name;
+    std::string file;  // "file" of the line
+    bool bMade;        // the file exists
+    const char* hex;   // null: a UTF-8 name, no "file_hex"
+    const char* windowsHex;  // null: the row is for POSIX only
+  } rows[] = {
+      {"a Latin-1 name", "caf\xE8.mp3", "caf\uFFFD.mp3", true, "636166e82e6d7033", nullptr},
+      {"another Latin-1 name", "caf\xE9.mp3", "caf\uFFFD.mp3", true, "636166e92e6d7033",
+       nullptr},
+      {"a lone surrogate (WTF-8 on Windows)", "caf\xED\xA0\x80.mp3",
+       "caf\uFFFD\uFFFD\uFFFD.mp3", false, "636166eda0802e6d7033",
+       "63006100660000d82e006d0070003300"},
+      {"UTF-8", "caf\xC3\xA9.mp3", "caf\xC3\xA9.mp3", true, nullptr, ""},
+  };
+  Args args = {"--json"};
+  std::vector<json> expected;
+  for (const auto& row : rows) {
+    if (windows && row.windowsHex == nullptr) continue;
+    if (row.bMade) Write(row.name, Frames(1));
+    args.push_back(row.name);
+    json line = {{"file", row.file}};
+    if (row.hex != nullptr) line["file_hex"] = windows ? row.windowsHex : row.hex;
+    if (row.bMade) {
+      line["tag"] = nullptr;
+    } else {
+      line["error"] = "no such file";
+    }
+    expected.push_back(line);
+  }
+  const ProcessResult result = Run(args);
+  EXPECT_EQ(JsonLines(result.out), expected) << result.out;
+  if (windows) return;
+  // The names -r builds: the folder's and the file's bytes.
+  const ProcessResult walked = Run({"-r", "--json", "."});
+  std::vector<std::string> hexes;
+  for (const json& line : JsonLines(walked.out)) {
+    hexes.push_back(line.contains("file_hex") ? line["file_hex"].get<std::string>() : "-");
+  }
+  EXPECT_EQ(hexes, (std::vector<std::string>{"-", "2e2f636166e82e6d7033", "2e2f636166e92e6d7033"}))
+      << walked.out;
 }
 
 TEST_F(ToolTest, ReadsTheGenreListBesideItself) {

@@ -26,6 +26,7 @@ TEST_F(ToolTest, OutputThatCannotBeWrittenFailsTheRun) {
       {"show, JSON Lines of a folder", {"-r", "--json", "music"}},
       {"dry run", {"-n", "--title=New", "song.mp3"}},
       {"genre list", {"-L"}},
+      {"genre list, JSON Lines", {"-L", "--json"}},
       {"help", {"--help"}},
       {"version", {"--version"}},
   };

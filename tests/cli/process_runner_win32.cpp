@@ -2,16 +2,15 @@
 
 
 #include "cli/process_runner.h"
+#include "id3v1tag/utf.h"
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring text(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], n);
-  return text;
+// Arguments, names and values as WTF-8 (UTF-8, or a lone surrogate on its own),
+// as the tool takes them.
+std::wstring Wide(const std::string& text) {
+  const std::u16string wide = id3v1tag::Wtf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 // Quotes one argument so that CommandLineToArgvW gives it back unchanged.

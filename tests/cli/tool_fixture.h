@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -103,6 +106,18 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& out) {
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
   return lines;
+}
+
+// The random choices of a test that kills the tool: seeded from
+// MEMID3V1_KILL_SEED to replay a run, else at random; the seed is printed and
+// recorded with the test's result.
+inline std::mt19937 KillTestRandom() {
+  const char* given = std::getenv("MEMID3V1_KILL_SEED");
+  const unsigned seed =
+      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+  std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
+  ::testing::Test::RecordProperty("seed", std::to_string(seed));
+  return std::mt19937(seed);
 }
 
 class ToolTest : public ::testing::Test {

@@ -15,7 +15,7 @@ namespace id3v1tag {
 void PrepareStandardStreams();
 
 // The arguments after the program name, as UTF-8. On Windows they come from
-// the UTF-16 command line, so non-ASCII file names survive.
+// the UTF-16 command line as WTF-8 (utf.h), so every file name survives.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 bool IsTerminal(std::FILE* stream);

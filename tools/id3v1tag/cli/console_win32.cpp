@@ -27,7 +27,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   wchar_t** list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (list == nullptr) return arguments;
   for (int i = 1; i < count; ++i) {
-    arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(list[i])));
+    arguments.push_back(Utf16ToWtf8(reinterpret_cast<const char16_t*>(list[i])));
   }
   ::LocalFree(list);
   return arguments;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
 #include "id3v1tag/cli/standard_streams.h"
@@ -10,7 +11,7 @@
 
 namespace id3v1tag {
 
-int ListGenres(const CTagModule& module) {
+int ListGenres(const CTagModule& module, bool json) {
   std::string message;
   if (!GenreListReadable(&message)) {
     TellUser(message);
@@ -25,6 +26,12 @@ int ListGenres(const CTagModule& module) {
       return kExitFailed;
     }
     if (genre != GenreResult::kOk) continue;
+    if (json) {
+      text += "{\"number\":" + std::to_string(number) + ",\"name\":";
+      AppendJsonString(Utf16ToUtf8(name), &text);
+      text += "}\n";
+      continue;
+    }
     char numberText[8];
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
     text += numberText + Utf16ToUtf8(name) + "\n";

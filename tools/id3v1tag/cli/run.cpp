@@ -116,9 +116,12 @@ int Run(std::vector<std::string> arguments) {
   const CTagModule module;
   if (options.bVersion) return ShowVersion(module);
   if (!module.IsReady()) return Failure(module.Error());
-  if (options.bListGenres) return ListGenres(module);
+  if (options.bListGenres) return ListGenres(module, options.bJson);
   if (!codePages.Start(&error)) return UsageError(error);
 
+  for (const auto& [id, warning] : options.warnings) {
+    TellUser("warning: " + warning);
+  }
   WritePlan plan;
   if (options.mode == Mode::kWrite) {
     const int status = MakePlan(module, options, &plan);

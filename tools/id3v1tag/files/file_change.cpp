@@ -1,6 +1,9 @@
 #include "id3v1tag/files/file_change.h"
 
+#include <algorithm>
+#include <vector>
 
+#include "id3v1tag/files/tag_tail.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -24,6 +27,27 @@ bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* r
   if (tag->nSize < kTagSize) return true;
   if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
   tag->bHasTag = HasTagMarker(tag->block.data());
+  return ConfirmTag(file, tag, reason);
+}
+
+bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason) {
+  if (!tag->bHasTag) return true;
+  const size_t needs = FileEndNeeds(tag->block);
+  FileEnd end = FileEnd::kId3v1Tag;
+  if (needs <= kTagSize) {
+    end = FileEndOf(tag->block);
+  } else {
+    // Only a file whose last bytes read "TAG" ... "LYRICS200" or "LYRICSEND".
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(needs, tag->nSize));
+    std::vector<uint8_t> tail(n);
+    if (!file.ReadAt(tag->nSize - n, tail.data(), n, reason)) return false;
+    if (!std::equal(tag->block.begin(), tag->block.end(), tail.end() - kTagSize)) {
+      *reason = "the file changed while it was read";
+      return false;
+    }
+    end = FileEndOf(tail);
+  }
+  tag->bHasTag = end == FileEnd::kId3v1Tag;
   return true;
 }
 

@@ -28,9 +28,15 @@ namespace id3v1tag {
 // The ID3v1 tag of a file, read through its own handle.
 struct FileTag {
   uint64_t nSize = 0;
-  bool bHasTag = false;  // the last 128 bytes start with "TAG"
+  // The last 128 bytes start with "TAG" and are not the end of an APEv2 tag
+  // or a Lyrics3 block (tag_tail.h).
+  bool bHasTag = false;
   TagBlock block{};
 };
+
+// For a tag whose block, the file's last 128 bytes, starts with "TAG": clears
+// bHasTag when they end another tag, reading further back when that needs it.
+bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason);
 
 // The tag of an open file of the given size; false with a reason.
 bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason);
