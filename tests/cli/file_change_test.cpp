@@ -157,6 +157,27 @@ TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
   EXPECT_EQ(shown[0]["tag"], nlohmann::json::parse(R"({"title":"First","artist":"Second"})"));
 }
 
+TEST_F(ToolTest, WaitsForLocksAreToldOncePerRun) {
+  // Another program holds the lock of every file when the tool comes to it
+  // (the hooks): the first wait is named, the others counted at the end.
+  const int files = 5;
+  Args args = {"--title=New"};
+  for (int i = 0; i < files; ++i) {
+    args.push_back("song" + std::to_string(i) + ".mp3");
+    Write(args.back(), Frames(1) + Block(kOld));
+  }
+  const ProcessResult result = RunWithHooks("lock:held", args);
+  EXPECT_EQ(result.nExitCode, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "id3v1tag: song0.mp3: waiting for another program to release the file's lock\n"
+            "id3v1tag: 5 files waited for another program to release their lock\n"
+            "id3v1tag: 5 read, 5 changed, 0 failed\n");
+  for (int i = 0; i < files; ++i) {
+    EXPECT_TRUE(SameBytes(Read("song" + std::to_string(i) + ".mp3"),
+                          Frames(1) + Retitled(Block(kOld), "New")));
+  }
+}
+
 TEST_F(ToolTest, TwoRunsOnTheSameFilesKeepBothChanges) {
   // Runs at the same time over the same files, each writing its own field:
   // whatever the order, every file gets both and no file fails.

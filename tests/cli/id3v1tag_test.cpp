@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,35 @@ TEST_F(ToolTest, ShowsControlCharactersEscaped) {
   Write("odd.mp3", Frames(1) + Block({"a\x1b[2Jb", "tab\there", "", "", "", 1, 12}));
   const ProcessResult result = Run({"--fields=title,artist", "odd.mp3"});
   EXPECT_EQ(result.out, "odd.mp3\n  title:  a\\x1B[2Jb\n  artist: tab\\there\n");
+}
+
+TEST_F(ToolTest, MessagesEscapeControlCharactersAsTheOutputDoes) {
+  // A name or an argument that would clear the terminal, in each kind of
+  // message on stderr.
+  const std::string odd = "x\x1b[2J.mp3";
+  const std::string shown = "x\\x1B[2J.mp3";
+  struct Row {
+    const char* name;
+    Args args;
+    std::string err;  // part of stderr
+  };
+  const Row rows[] = {
+      {"a file that fails", {odd}, "id3v1tag: " + shown + ": "},
+      {"a file given to copy from", {"--copy-from=" + odd, "a.mp3"}, "id3v1tag: " + shown + ": "},
+      {"a usage error", {"--bogus\x1b[2J", "a.mp3"}, "unknown option --bogus\\x1B[2J\n"},
+      {"a warning", {"--title=" + std::string(31, 'T'), "--", "-\xC2\x85.mp3"},  // U+0085, allowed on Windows
+       "id3v1tag: warning: -\\u0085.mp3: the title was cut"},
+  };
+  Write("a.mp3", Frames(1));
+  Write("-\xC2\x85.mp3", Frames(1));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProcessResult result = Run(row.args);
+    EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    for (const char c : result.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+    }
+  }
 }
 
 TEST_F(ToolTest, ShowsJsonLines) {
@@ -514,6 +545,56 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
 // are merged as the walk goes (the test build sorts runs of a few names):
 // still every audio file once, in name order, whatever order the system
 // lists them in.
+TEST_F(ToolTest, AFileUnderSeveralNamesIsChangedAndCountedOnce) {
+  // One file reached by several names: the dry run and the run count it
+  // once, under the first name, and the dry run shows it once.
+  struct Row {
+    const char* name;
+    std::function<bool(const fs::path& file, const fs::path& other)> link;
+    Args args;  // before --title
+  };
+  const Row rows[] = {
+      {"a hard link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_hard_link(file, other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a symbolic link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_symlink(file.filename(), other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a name given twice", [](const fs::path&, const fs::path&) { return true; },
+       {"music/a.mp3", "music/a.mp3"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Path("music"));
+    const std::string before = Frames(1) + Block(kFull);
+    Write("music/a.mp3", before);
+    if (!row.link(Path("music/a.mp3"), Path("music/b.mp3"))) {
+      // Symbolic links need a privilege on Windows.
+      std::cout << "[   SKIP   ] " << row.name << ": the link cannot be made here\n";
+      continue;
+    }
+    Args args = {"-n", "--json", "--title=New"};  // --json: one line per file shown
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const ProcessResult dry = Run(args);
+    EXPECT_EQ(dry.nExitCode, 0) << dry.err;
+    EXPECT_EQ(dry.err, "id3v1tag: 1 read, 1 would change, 0 failed\n");
+    EXPECT_EQ(JsonLines(dry.out).size(), 1u) << dry.out;
+    args.erase(args.begin(), args.begin() + 2);
+    const ProcessResult real = Run(args);
+    EXPECT_EQ(real.nExitCode, 0) << real.err;
+    EXPECT_EQ(real.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(ShownTag(Run({"--json", "music/a.mp3"}))["title"], "New");
+  }
+}
+
 TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
   const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
                                   {"s", ".mp1"}, {"notes ", ".txt"}};

@@ -143,6 +143,10 @@ class ToolTest : public ::testing::Test {
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunProgram("id3v1tag", arguments);
   }
+  // Runs the tool with its output sent elsewhere (process_runner.h).
+  ProcessResult RunWithStreams(Streams streams, const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag", arguments, {}, streams);
+  }
   // The test build of the tool, its hooks doing what the list of actions
   // says (tests/cli/test_hooks.cpp).
   ProcessResult RunWithHooks(const std::string& hooks,
@@ -202,9 +206,11 @@ class ToolTest : public ::testing::Test {
 
  private:
   ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
-                           const Environment& environment = {}) const {
+                           const Environment& environment = {},
+                           Streams streams = Streams::kCaptured) const {
     const ProcessResult result = RunProcess(s_install->Path() / ProgramFileName(name), arguments,
-                                            m_work.Path(), m_capture.Path(), environment);
+                                            m_work.Path(), m_capture.Path(), environment,
+                                            streams);
     EXPECT_EQ(result.failure, "");
     return result;
   }

@@ -7,13 +7,14 @@
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
+#include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
 
 int ListGenres(const CTagModule& module, bool json) {
   std::string message;
   if (!GenreListReadable(&message)) {
-    std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+    TellUser(message);
     return kExitFailed;
   }
   std::string text;
@@ -21,7 +22,7 @@ int ListGenres(const CTagModule& module, bool json) {
     std::u16string name;
     const GenreResult genre = ResolveGenre(module, std::to_string(number), &name, &message);
     if (genre == GenreResult::kModuleFailed) {
-      std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+      TellUser(message);
       return kExitFailed;
     }
     if (genre != GenreResult::kOk) continue;
@@ -35,7 +36,7 @@ int ListGenres(const CTagModule& module, bool json) {
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
     text += numberText + utf::Utf16ToUtf8(name) + "\n";
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteOutput(text);
   return kExitOk;
 }
 

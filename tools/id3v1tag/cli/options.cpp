@@ -306,7 +306,7 @@ const char* HelpText() {
          "      --remove           remove the tag\n"
          "  -n, --dry-run          show what each tag would become (every field cut or\n"
          "                         lost is told) and write nothing\n"
-         "  -p, --preserve-times   keep each file's modification time\n"
+         "  -p, --preserve-times   keep each file's modification and access times\n"
          "      --to-id3v2         write each ID3v1 tag, read in its code page, into the\n"
          "                         file's ID3v2 tag as Unicode text frames (the ID3v1\n"
          "                         tag stays); frames already there are kept\n"
@@ -325,12 +325,14 @@ const char* HelpText() {
          "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
          "  -q, --quiet            no summary line\n"
          "  -h, --help             show this help and exit\n"
-         "  -V, --version          show the versions of the tool and the module and exit\n"
+         "  -V, --version          show the versions of the tool and the module, and the\n"
+         "                         files of the module and QVBase loaded, and exit\n"
          "  --                     everything after it is a file name\n"
          "A long option may be shortened to a start that no other option shares.\n"
          "\n"
          "Text on the command line and in the output is UTF-8. Messages, the progress\n"
-         "line and the summary go to stderr.\n"
+         "line and the summary go to stderr; output that cannot be written is a write\n"
+         "error, and fails the run.\n"
          "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";
 }
 

@@ -51,27 +51,36 @@ bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason) {
   return true;
 }
 
-bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason) {
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason,
+                 CFilesMet* met) {
   CTagFile file;
-  return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
+  if (!file.Open(path, false, reason)) return false;
+  if (met != nullptr) met->Met(file);
+  return ReadTagFrom(file, tag, reason);
 }
 
-bool CFileChange::Open(const std::filesystem::path& path, const std::string& name,
-                       CReporter* reporter, CDurableChanges* durable, std::string* reason) {
+OpenResult CFileChange::Open(const std::filesystem::path& path, const std::string& name,
+                             CFilesMet* met, CReporter* reporter, CDurableChanges* durable,
+                             std::string* reason) {
   m_path = path;
   m_pDurable = durable;
-  if (!m_file.Open(path, true, reason)) return false;
+  if (!m_file.Open(path, true, reason)) return OpenResult::kFailed;
+  met->Met(m_file);
+  if (!met->Handle(m_file)) return OpenResult::kMetBefore;
+  m_timesBefore = met->FirstTimes(m_file);
+  hooks::AtLockStep(hooks::LockStep::kBeforeLock, m_path);
   LockResult lock = m_file.Lock(false, reason);
   if (lock == LockResult::kBusy) {
-    reporter->Note(name, "waiting for another program to release the file's lock");
+    reporter->LockWait(name);
+    hooks::AtLockStep(hooks::LockStep::kWaiting, m_path);
     lock = m_file.Lock(true, reason);
     if (lock == LockResult::kBusy) *reason = "cannot lock the file";
   }
-  if (lock != LockResult::kLocked) return false;
+  if (lock != LockResult::kLocked) return OpenResult::kFailed;
   // Read under the lock: the file may have changed while the tool waited.
-  if (ReadTagFrom(m_file, &m_current, reason)) return true;
+  if (ReadTagFrom(m_file, &m_current, reason)) return OpenResult::kOpened;
   *reason = "cannot read the file: " + *reason;
-  return false;
+  return OpenResult::kFailed;
 }
 
 // Right before a change: the file still has the size it had when it was read,

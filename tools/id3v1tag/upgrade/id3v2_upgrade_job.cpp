@@ -8,6 +8,7 @@
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/run.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/files/file_change.h"
 #include "id3v1tag/files/file_replace.h"
 #include "id3v1tag/files/tag_tail.h"
@@ -86,7 +87,7 @@ void ShowFrames(const std::string& name, uint32_t codePage, const Id3v2Upgrade& 
       *out += '\n';
     }
   }
-  std::fwrite(out->data(), 1, out->size(), stdout);
+  WriteOutput(*out);
 }
 
 struct Pending {
