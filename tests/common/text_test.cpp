@@ -67,6 +67,25 @@ TEST(Utf, Utf16ToUtf8) {
   }
 }
 
+TEST(Utf, Wtf8KeepsLoneSurrogates) {
+  const struct {
+    const char* label;
+    std::u16string utf16;
+    std::string wtf8;
+  } rows[] = {
+      {"plain text is UTF-8", u"a\u00E9\U0001F3B5", "a\xC3\xA9\xF0\x9F\x8E\xB5"},
+      {"a lone high surrogate in three bytes", std::u16string(u"a") + char16_t(0xD800),
+       "a\xED\xA0\x80"},
+      {"a lone low surrogate", std::u16string{char16_t(0xDFFF), u'z'}, "\xED\xBF\xBFz"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(utf::Utf16ToWtf8(row.utf16), row.wtf8);
+    EXPECT_EQ(utf::Wtf8ToUtf16(row.wtf8), row.utf16);
+  }
+  EXPECT_EQ(utf::Wtf8ToUtf16("\xC0\xAFx"), u"\uFFFD\uFFFDx");  // not WTF-8 either
+}
+
 TEST(Ascii, CaseAndNumbers) {
   EXPECT_EQ(ascii::Lowered(std::string("MP3 \xC3\x89t\xC3\xA9 Z@[")), "mp3 \xC3\x89t\xC3\xA9 z@[");
   EXPECT_EQ(ascii::Lowered(std::u16string_view(u"\u00C9A")), u"\u00C9a");
