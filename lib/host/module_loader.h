@@ -15,10 +15,12 @@ std::string ModuleFileName(const std::string& baseName);
 
 class CLoadedModule {
  public:
-  // Loads ModuleFileName(baseName) from the program's folder. Natively, a
-  // program whose folder holds no such file (an installed tool under
-  // libexec) loads it through the library search path instead: its own
-  // RUNPATH, LD_LIBRARY_PATH, the system's folders.
+  // Loads ModuleFileName(baseName) from the program's folder. On Windows
+  // it and the DLLs it imports come from that folder or the system's only,
+  // never from the current folder or PATH. Natively, a program whose folder
+  // holds no such file (an installed tool under libexec) loads it through
+  // the library search path instead: its own RUNPATH, LD_LIBRARY_PATH, the
+  // system's folders.
   explicit CLoadedModule(const std::string& baseName);
   ~CLoadedModule();
   CLoadedModule(const CLoadedModule&) = delete;

@@ -16,6 +16,10 @@ void PrepareStandardStreams();
 // the UTF-16 command line, so non-ASCII file names survive.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Whether argument asks for the help as the platform's programs are asked:
+// "-?", and on Windows "/?" too.
+bool IsHelpAlias(const std::string& argument);
+
 bool IsTerminal(std::FILE* stream);
 
 }  // namespace id3v1tag

@@ -31,6 +31,8 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   return arguments;
 }
 
+bool IsHelpAlias(const std::string& argument) { return argument == "-?" || argument == "/?"; }
+
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
 
 }  // namespace id3v1tag

@@ -259,12 +259,13 @@ const char* HelpText() {
          "  -L, --list-genres      list the genres of DbParams.ini with their numbers\n"
          "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
          "  -q, --quiet            no summary line\n"
-         "  -h, --help             show this help and exit\n"
+         "  -h, -?, --help         show this help and exit (on Windows also /?)\n"
          "  -V, --version          show the versions of the tool and the module and exit\n"
          "  --                     everything after it is a file name\n"
          "\n"
-         "Text on the command line and in the output is UTF-8. Messages, the progress\n"
-         "line and the summary go to stderr.\n"
+         "Text on the command line and in the output is UTF-8.\n"
+         "Messages, the progress line and the summary go to stderr. On Windows * and ?\n"
+         "in the last part of a FILE are expanded by the tool.\n"
          "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";
 }
 

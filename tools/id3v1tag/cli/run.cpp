@@ -79,7 +79,16 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
   return kExitOk;
 }
 
+// "-?" (and "/?" on Windows) before "--" is --help.
+void MapHelpAliases(std::vector<std::string>* arguments) {
+  for (std::string& argument : *arguments) {
+    if (argument == "--") break;
+    if (IsHelpAlias(argument)) argument = "--help";
+  }
+}
+
 int Run(std::vector<std::string> arguments) {
+  MapHelpAliases(&arguments);
   Options options;
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);

@@ -54,12 +54,32 @@ OVERLAPPED At(uint64_t offset) {
   return where;
 }
 
+// Names that Windows gives to devices in every folder (CON, NUL, COM1, ...),
+// with any extension and trailing spaces or dots: opened, they would be the
+// console, a port or nothing at all.
+bool IsDeviceName(const std::filesystem::path& path) {
+  std::wstring name = path.filename().native();
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+      name == L"CONOUT$") {
+    return true;
+  }
+  return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
 }  // namespace
 
 CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
+  if (IsDeviceName(path)) {
+    *reason = "is a device, not a file";
+    return false;
+  }
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     *reason = Reason(::GetLastError());
