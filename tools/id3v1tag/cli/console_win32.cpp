@@ -8,15 +8,51 @@
 
 namespace id3v1tag {
 
+namespace {
+
+// The consoles of stdout and stderr (null for a file, a pipe or a device
+// such as NUL), told apart by the console's own call.
+HANDLE g_consoles[2] = {nullptr, nullptr};
+
+HANDLE ConsoleOf(std::FILE* stream) {
+  const int fd = ::_fileno(stream);
+  return fd == 1 || fd == 2 ? g_consoles[fd - 1] : nullptr;
+}
+
+}  // namespace
+
 void PrepareStandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
-  // A console shows the UTF-8 bytes right only in its UTF-8 code page.
-  if (::_isatty(::_fileno(stdout)) || ::_isatty(::_fileno(stderr))) {
-    ::SetConsoleOutputCP(CP_UTF8);
+  for (int fd : {1, 2}) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) g_consoles[fd - 1] = handle;
   }
-  // Output that goes to a file or a pipe leaves in large writes.
-  if (!::_isatty(::_fileno(stdout))) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // Output that goes to a file or a pipe leaves in large writes; messages
+  // leave at once (msvcrt buffers stderr too when it is not a console).
+  if (ConsoleOf(stdout) == nullptr) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  const HANDLE console = ConsoleOf(stream);
+  if (console == nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  std::fflush(stream);
+  std::wstring line;
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    const int size = static_cast<int>(end - start);
+    line.resize(static_cast<size_t>(size));  // UTF-16 needs no more units than UTF-8 has bytes
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + start, size, line.data(), size);
+    DWORD written = 0;
+    ::WriteConsoleW(console, line.data(), static_cast<DWORD>(units), &written, nullptr);
+    start = end;
+  }
 }
 
 std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "id3v1tag/cli/console.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
 #include "id3v1tag/utf.h"
@@ -12,7 +13,7 @@ namespace id3v1tag {
 int ListGenres(const CTagModule& module) {
   std::string message;
   if (!GenreListReadable(&message)) {
-    std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+    PrintText(stderr, "id3v1tag: %s\n", message.c_str());
     return kExitFailed;
   }
   std::string text;
@@ -20,7 +21,7 @@ int ListGenres(const CTagModule& module) {
     std::u16string name;
     const GenreResult genre = ResolveGenre(module, std::to_string(number), &name, &message);
     if (genre == GenreResult::kModuleFailed) {
-      std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+      PrintText(stderr, "id3v1tag: %s\n", message.c_str());
       return kExitFailed;
     }
     if (genre != GenreResult::kOk) continue;
@@ -28,7 +29,7 @@ int ListGenres(const CTagModule& module) {
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
     text += numberText + Utf16ToUtf8(name) + "\n";
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteText(stdout, text);
   return kExitOk;
 }
 

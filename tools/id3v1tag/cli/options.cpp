@@ -263,7 +263,8 @@ const char* HelpText() {
          "  -V, --version          show the versions of the tool and the module and exit\n"
          "  --                     everything after it is a file name\n"
          "\n"
-         "Text on the command line and in the output is UTF-8.\n"
+         "Text on the command line and in the output is UTF-8 (on Windows a console\n"
+         "shows it whatever its code page; output to a file or a pipe is UTF-8).\n"
          "Messages, the progress line and the summary go to stderr. On Windows * and ?\n"
          "in the last part of a FILE are expanded by the tool.\n"
          "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "id3v1tag/cli/console.h"
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/utf.h"
 
@@ -11,12 +12,9 @@ namespace id3v1tag {
 
 namespace {
 
-void WriteLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
+void WriteLine(const std::string& line) { WriteText(stdout, line + '\n'); }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(const std::string& text) { WriteText(stdout, text); }
 
 // Bytes that AppendPrintable copies as they are, whatever follows them.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "id3v1tag/cli/console.h"
+
 namespace id3v1tag {
 
 namespace {
@@ -22,13 +24,13 @@ CReporter::CReporter(size_t total, bool quiet, bool terminal)
 void CReporter::Error(const std::string& file, const std::string& reason) {
   ClearProgress();
   std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: %s: %s\n", file.c_str(), reason.c_str());
+  PrintText(stderr, "id3v1tag: %s: %s\n", file.c_str(), reason.c_str());
 }
 
 void CReporter::Warning(const std::string& file, const std::string& message) {
   ClearProgress();
   std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: warning: %s: %s\n", file.c_str(), message.c_str());
+  PrintText(stderr, "id3v1tag: warning: %s: %s\n", file.c_str(), message.c_str());
 }
 
 void CReporter::FileDone(bool read, bool changed, bool failed) {
@@ -51,14 +53,14 @@ void CReporter::ShowProgress() {
                                               m_nDone, m_nTotal, m_nFailed)
                               : std::snprintf(line, sizeof line, "id3v1tag: %zu files, %zu failed",
                                               m_nDone, m_nFailed);
-  std::fprintf(stderr, "\r%s", line);
+  PrintText(stderr, "\r%s", line);
   std::fflush(stderr);
   m_nProgressWidth = n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void CReporter::ClearProgress() {
   if (m_nProgressWidth == 0) return;
-  std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_nProgressWidth), "");
+  PrintText(stderr, "\r%*s\r", static_cast<int>(m_nProgressWidth), "");
   m_nProgressWidth = 0;
 }
 
@@ -66,7 +68,7 @@ void CReporter::Finish() {
   ClearProgress();
   std::fflush(stdout);
   if (!m_bQuiet) {
-    std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
+    PrintText(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
                  m_pChangedWord, m_nFailed);
   }
   std::fflush(stderr);

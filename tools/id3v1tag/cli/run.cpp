@@ -29,20 +29,20 @@ namespace {
 constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
+  PrintText(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
                message.c_str());
   return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+  PrintText(stderr, "id3v1tag: %s\n", message.c_str());
   return kExitFailed;
 }
 
 int ShowVersion(const CTagModule& module) {
-  std::printf("id3v1tag %s\n", kToolVersion);
+  PrintText(stdout, "id3v1tag %s\n", kToolVersion);
   if (!module.IsReady()) return Failure(module.Error());
-  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
+  PrintText(stdout, "module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
               Utf16ToUtf8(module.Version()).c_str());
   return kExitOk;
 }
@@ -93,7 +93,7 @@ int Run(std::vector<std::string> arguments) {
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
   if (options.bHelp) {
-    std::fputs(HelpText(), stdout);
+    WriteText(stdout, HelpText());
     return kExitOk;
   }
   CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
