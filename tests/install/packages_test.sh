@@ -68,6 +68,19 @@ wine_run="$source/scripts/wine-run.sh"
 expect "ZIP: id3v1tag.exe --version" '^module: .* 1\.00' "$wine_run" "$tree/bin/id3v1tag.exe" --version
 expect "ZIP: id3v1tag.exe" '^  genre:   Ambient' "$wine_run" "$tree/bin/id3v1tag.exe" "Привет мир.mp3"
 expect "ZIP: the example host, as built" '^Genre   Ambient' "$wine_run" "$example/print_tag.exe" "Привет мир.mp3"
+# A program built as with Microsoft's compiler, linked against the ZIP's
+# MemID3V1.lib and QVBase.lib, runs beside the DLLs.
+for library in MemID3V1.lib QVBase.lib; do
+  [ -f "$tree/lib/$library" ] || fail "the ZIP has no lib/$library"
+done
+llvm-dlltool -m i386 -k -d "$source/tests/plugin/msvc_host/kernel32.def" -l "$work/kernel32.lib"
+clang++ --target=i686-pc-windows-msvc -O2 -fno-exceptions -c "$source/tests/install/msvc_link_check.cpp" \
+  -o "$work/msvc_link_check.obj"
+lld-link /nologo /nodefaultlib /entry:CheckMain /subsystem:console "$work/msvc_link_check.obj" \
+  "$tree/lib/MemID3V1.lib" "$tree/lib/QVBase.lib" "$work/kernel32.lib" /out:"$tree/bin/msvc_link_check.exe"
+"$wine_run" "$tree/bin/msvc_link_check.exe" || fail "the program linked against the ZIP's .lib files: exit status $?"
+rm "$tree/bin/msvc_link_check.exe"
+echo "ok: ZIP: MemID3V1.lib and QVBase.lib link a Microsoft-ABI program"
 # Without the runtime DLLs the tool still starts and names what is missing.
 mkdir "$work/partial"
 cp "$tree/bin/id3v1tag.exe" "$tree/bin/MemID3V1.dll" "$tree/bin/QVBase.dll" "$work/partial/"
