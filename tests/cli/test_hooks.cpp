@@ -10,10 +10,18 @@
 //                     makes "resume" there
 //   STEP:kill=N       the tool is killed (SIGKILL; TerminateProcess) the N-th
 //                     time it reaches STEP
+//   lock:held         another program holds each file's lock when the tool
+//                     first tries to take it, and releases it once the tool
+//                     waits for it
 //   short=N           every write puts out at most N bytes, then fails as on a
 //                     full disk
 //   unreadable=NAME   directories named NAME cannot be read (permission denied)
 //   run=N             directory listings are sorted in runs of N names
+//   flush-count       each step that makes the run's changes durable (syncfs of
+//                     a file system natively, FlushFileBuffers of a changed file
+//                     on Windows) adds a line to the file "flushes" in the
+//                     folder named by ID3V1TAG_TEST_SIGNALS
+//   flush-fail=N      the N-th such step fails as with EIO, without the call
 //
 // STEP is check, write or after (test_hooks.h, ChangeStep).
 #include "id3v1tag/test_hooks.h"
@@ -24,10 +32,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "cli/sudden_end.h"
+#include "id3v1tag/files/tag_file.h"
 
 namespace id3v1tag::hooks {
 
@@ -114,6 +124,22 @@ void AtChangeStep(ChangeStep step, const fs::path& path) {
   }
 }
 
+void AtLockStep(LockStep step, const fs::path& path) {
+  // The other program's hold: the file opened on its own and locked there.
+  static CTagFile other;
+  for (const Action& action : Actions()) {
+    if (action.step != "lock" || action.what != "held") continue;
+    std::string ignored;
+    if (step == LockStep::kBeforeLock) {
+      if (!other.Open(path, false, &ignored) || other.Lock(false, &ignored) != LockResult::kLocked) {
+        std::exit(97);  // the test cannot stand in for the other program
+      }
+    } else {
+      other.Close();
+    }
+  }
+}
+
 size_t WritableBytes(size_t n) {
   for (const Action& action : Actions()) {
     if (action.what == "short") return std::min(n, static_cast<size_t>(std::stoul(action.value)));
@@ -128,6 +154,22 @@ std::error_code DirectoryFault(const fs::path& directory) {
     }
   }
   return {};
+}
+
+bool MakeDurable(const std::function<bool()>& flush, std::string* reason) {
+  static int reached = 0;
+  ++reached;
+  for (const Action& action : Actions()) {
+    if (action.what == "flush-count") {
+      const char* folder = std::getenv("ID3V1TAG_TEST_SIGNALS");
+      if (folder == nullptr) std::exit(98);
+      std::ofstream(fs::u8path(folder) / "flushes", std::ios::app) << "flush\n";
+    } else if (action.what == "flush-fail" && reached == std::stoi(action.value)) {
+      *reason = std::make_error_code(std::errc::io_error).message();
+      return false;
+    }
+  }
+  return flush();
 }
 
 size_t ListingRunEntries(size_t n) {

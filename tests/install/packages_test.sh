@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as users unpack them: the Linux
 # .tar.gz and .deb unpacked into empty folders and the tool run from there
-# (the .deb's declared dependencies checked); the Windows ZIP unzipped into
+# (the .deb's declared dependencies checked, the documentation's links
+# followed); the Windows ZIP unzipped into
 # an empty folder, the example host built against it through find_package
 # and put beside the DLLs, the tool and the example run under Wine.
 #   packages_test.sh SOURCE_DIR LINUX_PACKAGES WINDOWS_PACKAGES
@@ -33,6 +34,18 @@ done
 grep -q '^memid3v1 (= ' <<<"$(dpkg-deb -f "$dev_deb" Depends)" || fail "memid3v1-dev.deb: no dependency on memid3v1"
 dpkg-deb -x "$runtime_deb" "$work/deb"
 expect ".deb: the tool" '^  genre:   Ambient$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
+expect ".deb: the documentation, every link resolving" '^ok: ' \
+  bash "$source/tests/docs/doc_links_test.sh" "$work/deb/usr/share/doc/memid3v1"
+# The manual page compressed as Debian's policy asks, with gzip -9n: the
+# header's flags without a file name, no time stamp, "maximum compression".
+man_page="$work/deb/usr/share/man/man1/id3v1tag.1.gz"
+[ -f "$man_page" ] || fail "memid3v1.deb has no usr/share/man/man1/id3v1tag.1.gz"
+header="$(od -An -tx1 -N10 "$man_page" | tr -d ' \n')"
+{ [ "${header:0:6}" = 1f8b08 ] && [ $((0x${header:6:2} & 0x08)) -eq 0 ] &&
+  [ "${header:8:8}" = 00000000 ] && [ "${header:16:2}" = 02 ]; } ||
+  fail "the manual page is not compressed with gzip -9n (header $header)"
+gzip -dc "$man_page" | cmp -s - "$source/tools/id3v1tag/id3v1tag.1" || fail "the manual page differs from its source"
+echo "ok: .deb: the manual page is compressed with gzip -9n"
 
 # The ZIP unpacked where a user might put it: a path with spaces and letters
 # outside ASCII, and a sample whose name is outside the ANSI code page.
@@ -55,6 +68,8 @@ done
 if grep -qiE 'libstdc|winpthread' <<<"$(imports "$tree/bin/MemID3V1.dll")"; then
   fail "bin/MemID3V1.dll imports more than libgcc's DLL: $(imports "$tree/bin/MemID3V1.dll")"
 fi
+expect "ZIP: the documentation, every link resolving" '^ok: ' \
+  bash "$source/tests/docs/doc_links_test.sh" "$tree"
 if i686-w64-mingw32-objdump -h "$tree/bin/MemID3V1.dll" "$tree/bin/libgcc_s_dw2-1.dll" | grep -q debug; then
   fail "the ZIP's DLLs are not stripped"
 fi

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <system_error>
 
 namespace id3v1tag::hooks {
@@ -16,6 +18,11 @@ namespace id3v1tag::hooks {
 enum class ChangeStep { kBeforeCheck, kBeforeWrite, kAfterWrite };
 void AtChangeStep(ChangeStep step, const std::filesystem::path& path);
 
+// The moments of taking a file's lock for a change: before the first try,
+// and after a try found it held by another program, before the tool waits.
+enum class LockStep { kBeforeLock, kWaiting };
+void AtLockStep(LockStep step, const std::filesystem::path& path);
+
 // How many of the n bytes of a write go out before it fails as on a full
 // disk; n lets the write go out whole.
 size_t WritableBytes(size_t n);
@@ -23,6 +30,12 @@ size_t WritableBytes(size_t n);
 // An error to take for the reading of a directory that the walk of -r goes
 // into; none lets it be read.
 std::error_code DirectoryFault(const std::filesystem::path& directory);
+
+// The step that makes a run's changes durable (syncfs of a file system
+// natively, FlushFileBuffers of a changed file on Windows): flush makes the
+// system call and, when it fails, sets *reason. Returns whether the changes
+// are durable; the tool's own hook returns flush().
+bool MakeDurable(const std::function<bool()>& flush, std::string* reason);
 
 // The number of names a directory's listing is sorted in runs of (n is the
 // tool's own), so that a small folder is merged from several runs.

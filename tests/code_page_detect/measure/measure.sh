@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the labelled set of tags from Debian's packaged word lists
 # (make_set.py) and measures code-page detection on it against uchardet alone
-# (measure.cpp): the table of README.md, "Detecting the code page".
+# (measure.cpp): the table of docs/code-pages.md, "How well it detects".
 #   tests/code_page_detect/measure/measure.sh [--goals] [--answers FILE]
 # --goals fails unless the detector reaches its goals. The native build in
 # build/native is used, or MEMID3V1_DETECT_BUILD when it is set.

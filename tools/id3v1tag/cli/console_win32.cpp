@@ -3,6 +3,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "id3v1tag/cli/console.h"
 #include "id3v1tag/utf.h"
 
@@ -19,6 +23,25 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return fd == 1 || fd == 2 ? g_consoles[fd - 1] : nullptr;
 }
 
+// UTF-8 text as UTF-16, a line per call (a console written a byte at a time
+// shows nothing right and is slow).
+bool WriteConsoleLines(HANDLE console, std::string_view text) {
+  std::wstring line;
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    const int size = static_cast<int>(end - start);
+    line.resize(static_cast<size_t>(size));  // UTF-16 needs no more units than UTF-8 has bytes
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + start, size, line.data(), size);
+    DWORD written = 0;
+    if (!::WriteConsoleW(console, line.data(), static_cast<DWORD>(units), &written, nullptr)) {
+      return false;
+    }
+    start = end;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -29,30 +52,8 @@ void PrepareStandardStreams() {
     DWORD mode = 0;
     if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) g_consoles[fd - 1] = handle;
   }
-  // Output that goes to a file or a pipe leaves in large writes; messages
-  // leave at once (msvcrt buffers stderr too when it is not a console).
-  if (ConsoleOf(stdout) == nullptr) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  // Messages leave at once (msvcrt buffers stderr too when it is not a console).
   std::setvbuf(stderr, nullptr, _IONBF, 0);
-}
-
-void WriteText(std::FILE* stream, std::string_view text) {
-  const HANDLE console = ConsoleOf(stream);
-  if (console == nullptr) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    return;
-  }
-  std::fflush(stream);
-  std::wstring line;
-  for (size_t start = 0; start < text.size();) {
-    const size_t newline = text.find('\n', start);
-    const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-    const int size = static_cast<int>(end - start);
-    line.resize(static_cast<size_t>(size));  // UTF-16 needs no more units than UTF-8 has bytes
-    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data() + start, size, line.data(), size);
-    DWORD written = 0;
-    ::WriteConsoleW(console, line.data(), static_cast<DWORD>(units), &written, nullptr);
-    start = end;
-  }
 }
 
 std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
@@ -61,7 +62,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   wchar_t** list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (list == nullptr) return arguments;
   for (int i = 1; i < count; ++i) {
-    arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(list[i])));
+    arguments.push_back(Utf16ToWtf8(reinterpret_cast<const char16_t*>(list[i])));
   }
   ::LocalFree(list);
   return arguments;
@@ -70,5 +71,33 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
 bool IsHelpAlias(const std::string& argument) { return argument == "-?" || argument == "/?"; }
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
+bool WriteToStdout(std::string_view bytes, std::string* reason) {
+  if (const HANDLE console = ConsoleOf(stdout); console != nullptr) {
+    if (WriteConsoleLines(console, bytes)) return true;
+    *reason = "cannot write to the console (error " + std::to_string(::GetLastError()) + ")";
+    return false;
+  }
+  // A stdout the program was started without has no descriptor: _write
+  // fails with EBADF.
+  while (!bytes.empty()) {
+    const unsigned part = static_cast<unsigned>(std::min<size_t>(bytes.size(), 1u << 30));
+    const int put = ::_write(1, bytes.data(), part);
+    if (put <= 0) {
+      *reason = std::strerror(put < 0 ? errno : EIO);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
+
+void WriteToStderr(std::string_view text) {
+  if (const HANDLE console = ConsoleOf(stderr); console != nullptr) {
+    WriteConsoleLines(console, text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 }  // namespace id3v1tag

@@ -4,17 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include "id3v1tag/cli/console.h"
 #include "id3v1tag/cli/json_lines.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
 namespace {
 
-void WriteLine(const std::string& line) { WriteText(stdout, line + '\n'); }
+void WriteLine(const std::string& line) {
+  WriteOutput(line);
+  WriteOutput("\n");
+}
 
-void Write(const std::string& text) { WriteText(stdout, text); }
+void Write(const std::string& text) { WriteOutput(text); }
 
 // Bytes that AppendPrintable copies as they are, whatever follows them.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }

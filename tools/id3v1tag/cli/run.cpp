@@ -15,12 +15,16 @@
 #include "id3v1tag/cli/options.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/tagging/change_jobs.h"
 #include "id3v1tag/cli/show_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/files/tag_read_ahead.h"
 #include "id3v1tag/utf.h"
+#ifdef MEMID3V1_WITH_TAGLIB
+#include "id3v1tag/upgrade/id3v2_upgrade_job.h"
+#endif
 
 namespace id3v1tag {
 
@@ -29,21 +33,25 @@ namespace {
 constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
-  PrintText(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
-               message.c_str());
+  TellUser(message);
+  WriteToStderr("Try 'id3v1tag --help' for more information.\n");
   return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-  PrintText(stderr, "id3v1tag: %s\n", message.c_str());
+  TellUser(message);
   return kExitFailed;
 }
 
+// The versions, and the files of the module and of QVBase by their full
+// paths, so that a user sees which copies the tool runs with.
 int ShowVersion(const CTagModule& module) {
-  PrintText(stdout, "id3v1tag %s\n", kToolVersion);
+  WriteOutput(std::string("id3v1tag ") + kToolVersion + "\n");
   if (!module.IsReady()) return Failure(module.Error());
-  PrintText(stdout, "module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
-              Utf16ToUtf8(module.Version()).c_str());
+  WriteOutput("module: " + Printable(Utf16ToUtf8(module.Name())) + " " +
+              Printable(Utf16ToUtf8(module.Version())) + "\n");
+  WriteOutput("module file: " + Printable(TextOf(module.ModulePath())) + "\n");
+  WriteOutput("QVBase file: " + Printable(TextOf(module.QVBasePath())) + "\n");
   return kExitOk;
 }
 
@@ -79,6 +87,23 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
   return kExitOk;
 }
 
+int ToId3v2(const CTagModule& module, const Options& options, const std::vector<FileItem>& items,
+            CCodePageChoice* codePages, CReporter* reporter) {
+#ifdef MEMID3V1_WITH_TAGLIB
+  UpgradeSettings settings;
+  if (options.nId3v2Version != 0) settings.nVersion = options.nId3v2Version;
+  settings.bOverwrite = options.bOverwrite;
+  settings.bDryRun = options.bDryRun;
+  settings.bJson = options.bJson;
+  settings.bPreserveTimes = options.bPreserveTimes;
+  return UpgradeFiles(module, codePages, items, settings, reporter);
+#else
+  (void)module, (void)options, (void)items, (void)codePages, (void)reporter;
+  return Failure("--to-id3v2 needs a build of id3v1tag with TagLib; this one has none "
+                 "(TagLib is not built for Windows)");
+#endif
+}
+
 // "-?" (and "/?" on Windows) before "--" is --help.
 void MapHelpAliases(std::vector<std::string>* arguments) {
   for (std::string& argument : *arguments) {
@@ -93,16 +118,19 @@ int Run(std::vector<std::string> arguments) {
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
   if (options.bHelp) {
-    WriteText(stdout, HelpText());
+    WriteOutput(HelpText());
     return kExitOk;
   }
   CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
   const CTagModule module;
   if (options.bVersion) return ShowVersion(module);
   if (!module.IsReady()) return Failure(module.Error());
-  if (options.bListGenres) return ListGenres(module);
+  if (options.bListGenres) return ListGenres(module, options.bJson);
   if (!codePages.Start(&error)) return UsageError(error);
 
+  for (const auto& [id, warning] : options.warnings) {
+    TellUser("warning: " + warning);
+  }
   WritePlan plan;
   if (options.mode == Mode::kWrite) {
     const int status = MakePlan(module, options, &plan);
@@ -145,7 +173,8 @@ int Run(std::vector<std::string> arguments) {
       ++nextHeld;
       return true;
     };
-    while (next()) {
+    // Output that cannot be written ends the run (told by RunTool).
+    while (OutputError().empty() && next()) {
       if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
         output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
       }
@@ -159,17 +188,21 @@ int Run(std::vector<std::string> arguments) {
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
   if (options.bDryRun) reporter.CountPlannedChanges();
+  if (options.mode == Mode::kToId3v2) return ToId3v2(module, options, items, &codePages, &reporter);
   if (codePages.IsTold()) plan.pCodePages = &codePages;
   plan.bPreserveTimes = options.bPreserveTimes;
+  CFilesMet met;  // each file once, its times as before this read
   for (const FileItem& item : items) {
     FileTag tag;
     std::string ignored;  // a file that cannot be read fails when its turn comes
-    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+    if (codePages.NeedsFolders() && item.error.empty() &&
+        ReadFileTag(item.path, &tag, &ignored, &met)) {
       codePages.AddToFolder(module, item.path, tag);
     }
   }
   CDurableChanges durable;
   for (const FileItem& item : items) {
+    if (!OutputError().empty()) break;  // a dry run's output cannot be written
     JobResult result;
     const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
     if (!item.error.empty()) {
@@ -177,11 +210,11 @@ int Run(std::vector<std::string> arguments) {
       output.Failure(TextOf(item.path), item.error);
       result.bFailed = true;
     } else if (options.bDryRun) {
-      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
+      result = ShowPlannedTag(module, item.path, planned, ids, &met, &output, &reporter);
     } else if (planned != nullptr) {
-      result = WriteFile(module, item.path, plan, &durable, &reporter);
+      result = WriteFile(module, item.path, plan, &met, &durable, &reporter);
     } else {
-      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
+      result = RemoveTag(item.path, options.bPreserveTimes, &met, &durable, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }
@@ -198,12 +231,16 @@ int Run(std::vector<std::string> arguments) {
 }  // namespace
 
 int RunTool(std::vector<std::string> arguments) {
+  int status = kExitOk;
   try {
-    return Run(std::move(arguments));
+    status = Run(std::move(arguments));
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    return Failure(std::string("stopped: ") + failure.what());
+    status = Failure(std::string("stopped: ") + failure.what());
   }
+  if (!FlushOutput()) status = std::max(status, Failure("write error: " + OutputError()));
+  // A message that could not be written fails the run too, told to nobody.
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = std::max(status, kExitFailed);
+  return status;
 }
 
 }  // namespace id3v1tag
