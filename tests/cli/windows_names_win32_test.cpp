@@ -127,6 +127,19 @@ TEST_F(WindowsNamesTest, RecursiveListingIsInTheOrderDirShows) {
                                       "order\\B0.mp3", "order\\_x.mp3"}));
 }
 
+TEST_F(WindowsNamesTest, PathsOverTheOldLimitAreReadWrittenAndWalked) {
+  std::string deep = "long";
+  while (Utf8Of(Path(deep)).size() < 300) deep += "/" + std::string(40, 'f');
+  const std::string name = deep + "/song.mp3";
+  Write(name, Frames(1) + Block({"Old", "", "", "", "", 1, 12}));
+  ASSERT_GT(Utf8Of(Path(name)).size(), 300u);
+  EXPECT_EQ(Run({"-q", "--title=New", name}).nExitCode, 0);
+  const ProcessResult shown = Show({"-r", "long"});
+  EXPECT_EQ(shown.nExitCode, 0) << shown.err;
+  ASSERT_EQ(FilesShown(shown.out).size(), 1u);
+  EXPECT_EQ(Read(name).substr(Read(name).size() - 125, 3), "New");
+}
+
 TEST_F(WindowsNamesTest, DeviceNamesAreNotFiles) {
   for (const char* name : {"CON", "nul.mp3", "sub\\Com1 .mp3", "aux"}) {
     const ProcessResult result = Run({"-q", name});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "id3v1tag/files/directory_list.h"
+#include "id3v1tag/files/long_path_win32.h"
 
 namespace id3v1tag {
 
@@ -30,7 +31,7 @@ std::error_code LastError() {
 void ListMatches(const std::wstring& pattern, const std::function<void(DirectoryEntry&&)>& add,
                  std::error_code* error) {
   WIN32_FIND_DATAW found;
-  const HANDLE listing = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+  const HANDLE listing = ::FindFirstFileExW(SystemPath(pattern).c_str(), FindExInfoBasic, &found,
                                             FindExSearchNameMatch, nullptr,
                                             FIND_FIRST_EX_LARGE_FETCH);
   if (listing == INVALID_HANDLE_VALUE) {
@@ -77,7 +78,7 @@ bool HasWildcards(const std::string& name) {
 bool ExpandPattern(const std::filesystem::path& name, std::vector<DirectoryEntry>* matches,
                    std::error_code* error) {
   const std::wstring& text = name.native();
-  if (::GetFileAttributesW(text.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (::GetFileAttributesW(SystemPath(text).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   ListMatches(text, [matches](DirectoryEntry&& entry) { matches->push_back(std::move(entry)); },
               error);
   if (*error == std::error_code(ERROR_PATH_NOT_FOUND, std::system_category())) error->clear();
@@ -88,7 +89,7 @@ bool ExpandPattern(const std::filesystem::path& name, std::vector<DirectoryEntry
 
 bool IsDirectory(const std::filesystem::path& path) {
   // Not the C runtime's stat, which takes a bare drive for no file at all.
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(SystemPath(path.native()).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -106,7 +107,7 @@ std::filesystem::path JoinName(const std::filesystem::path& folder, const std::w
 EntryKind KindOf(const std::filesystem::path& path) {
   // Only links come here (the listing tells every other kind). Opening
   // follows them; a directory needs FILE_FLAG_BACKUP_SEMANTICS.
-  const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE file = ::CreateFileW(SystemPath(path.native()).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return EntryKind::kOther;

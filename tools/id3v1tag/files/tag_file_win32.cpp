@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "id3v1tag/files/long_path_win32.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/test_hooks.h"
 #include "id3v1tag/utf.h"
@@ -84,7 +85,8 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   // The times by the name, before the file is opened: Wine reads the first
   // bytes of a file it opens, which may move the access time.
   WIN32_FILE_ATTRIBUTE_DATA named{};
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &named)) {
+  const std::wstring systemPath = SystemPath(path.native());
+  if (!::GetFileAttributesExW(systemPath.c_str(), GetFileExInfoStandard, &named)) {
     *reason = Reason(::GetLastError());
     return false;
   }
@@ -100,7 +102,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   // Other programs may keep the file open; the size checks around a write
   // notice when one of them changes it.
   const HANDLE file = ::CreateFileW(
-      path.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
+      systemPath.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
