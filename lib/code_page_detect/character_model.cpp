@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ascii.h"
+
 namespace code_page_detect {
 
 namespace {
@@ -49,8 +51,7 @@ double PairLogProbability(const CharacterModel& model, uint16_t prev, uint16_t n
 
 uint16_t SymbolOf(char16_t unit) {
   if (unit >= 0x80) return unit;
-  if (unit >= 'a' && unit <= 'z') return unit;
-  if (unit >= 'A' && unit <= 'Z') return static_cast<uint16_t>(unit + 0x20);
+  if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')) return ascii::ToLower(unit);
   if (unit >= '0' && unit <= '9') return '0';
   if (unit == ' ') return ' ';
   return '.';

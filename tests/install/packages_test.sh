@@ -23,7 +23,7 @@ expect() {  # label, pattern, command...
 
 mkdir "$work/tgz"
 tar -xzf "$(one "$linux"/MemID3V1-*-Linux-*.tar.gz)" -C "$work/tgz"
-expect ".tar.gz: the tool" '^  genre:   Ambient$' "$work"/tgz/*/bin/id3v1tag -q "$sample"
+expect ".tar.gz: the tool" '^  genre:   Ambient (26)$' "$work"/tgz/*/bin/id3v1tag -q "$sample"
 
 runtime_deb="$(one "$linux"/memid3v1_*.deb)"
 dev_deb="$(one "$linux"/memid3v1-dev_*.deb)"
@@ -33,7 +33,7 @@ for needed in libc6 libstdc++6; do
 done
 grep -q '^memid3v1 (= ' <<<"$(dpkg-deb -f "$dev_deb" Depends)" || fail "memid3v1-dev.deb: no dependency on memid3v1"
 dpkg-deb -x "$runtime_deb" "$work/deb"
-expect ".deb: the tool" '^  genre:   Ambient$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
+expect ".deb: the tool" '^  genre:   Ambient (26)$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
 expect ".deb: the documentation, every link resolving" '^ok: ' \
   bash "$source/tests/docs/doc_links_test.sh" "$work/deb/usr/share/doc/memid3v1"
 # The manual page compressed as Debian's policy asks, with gzip -9n: the

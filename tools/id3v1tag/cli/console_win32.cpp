@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/utf.h"
 #include "id3v1tag/cli/console.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -62,7 +62,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   wchar_t** list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (list == nullptr) return arguments;
   for (int i = 1; i < count; ++i) {
-    arguments.push_back(Utf16ToWtf8(reinterpret_cast<const char16_t*>(list[i])));
+    arguments.push_back(utf::Utf16ToWtf8(reinterpret_cast<const char16_t*>(list[i])));
   }
   ::LocalFree(list);
   return arguments;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "id3v1tag/tagging/fields.h"
+#include "id3v1tag/tagging/shown_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
@@ -18,7 +19,9 @@ class COutput {
   // The code page the tags that follow were read in, told with each of them
   // (--code-page); 0, the default, tells none.
   void SetCodePage(uint32_t codePage) { m_nCodePage = codePage; }
-  void Tag(const std::string& file, const DecodedTag& tag);
+  // The genre line shows the name and number ("Rock (17)", "Unknown (200)"),
+  // nothing for no genre.
+  void Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre);
   void NoTag(const std::string& file);
   // JSON only: failures are also on stderr.
   void Failure(const std::string& file, const std::string& reason);

@@ -1,5 +1,6 @@
 #include "id3v1tag/files/file_list.h"
 
+#include "common/ascii.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -13,8 +14,7 @@ using NativeChar = fs::path::value_type;
 bool IsAudioName(const fs::path::string_type& name) {
   if (name.size() < 4) return false;
   const NativeChar* end = name.data() + name.size();
-  auto lower = [](NativeChar c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return end[-4] == '.' && lower(end[-3]) == 'm' && lower(end[-2]) == 'p' &&
+  return end[-4] == '.' && ascii::ToLower(end[-3]) == 'm' && ascii::ToLower(end[-2]) == 'p' &&
          (end[-1] == '3' || end[-1] == '2' || end[-1] == '1');
 }
 

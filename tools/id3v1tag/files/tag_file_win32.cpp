@@ -1,9 +1,9 @@
 #include <windows.h>
 
+#include "common/utf.h"
 #include "id3v1tag/files/long_path_win32.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/test_hooks.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -32,7 +32,7 @@ std::string Reason(DWORD error) {
     message.pop_back();
   }
   if (message.empty()) return "system error " + std::to_string(error);
-  return Utf16ToUtf8(message);
+  return utf::Utf16ToUtf8(message);
 }
 
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }

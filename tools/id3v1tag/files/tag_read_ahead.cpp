@@ -19,8 +19,7 @@ unsigned WorkerCount() {
 }  // namespace
 
 CTagReadAhead::CTagReadAhead(const std::vector<std::string>& names, bool recursive)
-    : m_names(names),
-      m_bRecursive(recursive),
+    : m_bRecursive(recursive),
       m_nKnownCount(recursive || std::any_of(names.begin(), names.end(), HasWildcards) ? 0 : names.size()),
       m_walk(names, recursive, /*lookAtNames=*/false) {
   if (m_nKnownCount != 0 && m_nKnownCount < kFewFiles) return;

@@ -59,7 +59,6 @@ class CTagReadAhead {
   void Read(const FileItem& item, std::string* name, ShowRead* read) const;
   void Notify(std::condition_variable* changed);
 
-  const std::vector<std::string>& m_names;
   const bool m_bRecursive;
   const size_t m_nKnownCount;
   std::mutex m_walkMutex;  // guards m_walk, m_nClaimed and m_failure

@@ -3,16 +3,13 @@
 #include <memory>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/tagging/block_fields.h"
 
 namespace id3v1tag {
 
 namespace {
 
 using code_page_detect::TagFields;
-
-// ISO 8859-1 maps every byte to the character of the same number, so the
-// module's reading of a field in it gives the field's bytes.
-constexpr uint32_t kByteForByte = 28591;
 
 // The text fields, whose code page is to be found.
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
@@ -56,34 +53,26 @@ uint32_t CCodePageChoice::Set(uint32_t codePage) {
   return m_pGet();
 }
 
-TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag) {
+TagFields CCodePageChoice::FieldsOf(const FileTag& tag) {
   TagFields fields;
-  if (!tag.bHasTag || !m_pSet(kByteForByte)) return fields;
-  std::string ignored;
-  const std::optional<DecodedTag> decoded = module.Decode(tag.block, kTextFields, &ignored);
-  if (!decoded) return fields;
-  for (TagAttributeId id : kTextFields) {
-    std::string& bytes = fields.emplace_back();
-    for (char16_t unit : decoded->at(id).value_or(u"")) bytes.push_back(static_cast<char>(unit));
-  }
+  if (!tag.bHasTag) return fields;
+  for (TagAttributeId id : kTextFields) fields.push_back(TextBytes(id, tag.block));
   return fields;
 }
 
-void CCodePageChoice::AddToFolder(const CTagModule& module, const std::filesystem::path& file,
-                                  const FileTag& tag) {
+void CCodePageChoice::AddToFolder(const std::filesystem::path& file, const FileTag& tag) {
   std::vector<TagFields>& tags = m_folderTags[FolderOf(file)];
-  if (tag.bHasTag) tags.push_back(FieldsOf(module, tag));
+  if (tag.bHasTag) tags.push_back(FieldsOf(tag));
 }
 
-uint32_t CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
-                              const FileTag& tag) {
+uint32_t CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
       return 0;
     case CodePageOption::Kind::kGiven:
       return m_pGet();
     case CodePageOption::Kind::kPerTag: {
-      const TagFields fields = FieldsOf(module, tag);
+      const TagFields fields = FieldsOf(tag);
       return Set(fields.empty() ? code_page_detect::kPlainAscii
                                 : code_page_detect::DetectTag(fields));
     }

@@ -16,7 +16,6 @@
 #include "host/module_loader.h"
 #include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/files/file_change.h"
-#include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
 
@@ -36,18 +35,18 @@ class CCodePageChoice {
   bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
   // auto-dir: every tag of a folder is added before the first Use in it.
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
-  void AddToFolder(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  void AddToFolder(const std::filesystem::path& file, const FileTag& tag);
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
   // (auto-dir); for text of plain ASCII, which every candidate reads alike,
   // and for a file or folder without tags, the system's code page. Without the
   // option nothing is set and 0 is returned.
-  uint32_t Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  uint32_t Use(const std::filesystem::path& file, const FileTag& tag);
 
  private:
-  // The bytes of the tag's text fields, through the module.
-  code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
+  // The bytes of the tag's text fields, by the block's layout.
+  static code_page_detect::TagFields FieldsOf(const FileTag& tag);
   uint32_t Set(uint32_t codePage);
 
   CodePageOption m_option;
