@@ -34,6 +34,7 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
   const Row rows[] = {
       {{"--help"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"-h"}, 0, "Exit status: 0 success, 1 some files failed, 2 bad usage.", ""},
+      {{"-?"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"--version"},
        0,
        "id3v1tag " MEMID3V1_VERSION "\nmodule: Memory block parser of ID3V1 tags. 1.00\n",
@@ -605,7 +606,7 @@ TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
     Write("big/" + name, Frames(1));
     if (form[1] != ".txt") audio.push_back(name);
   }
-  std::sort(audio.begin(), audio.end());
+  std::sort(audio.begin(), audio.end(), ListedBefore);
   std::vector<fs::path> expected;
   for (const std::string& name : audio) expected.push_back(fs::path("big") / name);
   for (const char* run : {"run=1", "run=7", "run=64", "run=100"}) {

@@ -324,15 +324,17 @@ const char* HelpText() {
          "                         (with --json as JSON Lines of number and name)\n"
          "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
          "  -q, --quiet            no summary line\n"
-         "  -h, --help             show this help and exit\n"
+         "  -h, -?, --help         show this help and exit (on Windows also /?)\n"
          "  -V, --version          show the versions of the tool and the module, and the\n"
          "                         files of the module and QVBase loaded, and exit\n"
          "  --                     everything after it is a file name\n"
          "A long option may be shortened to a start that no other option shares.\n"
          "\n"
-         "Text on the command line and in the output is UTF-8. Messages, the progress\n"
-         "line and the summary go to stderr; output that cannot be written is a write\n"
-         "error, and fails the run.\n"
+         "Text on the command line and in the output is UTF-8 (on Windows a console\n"
+         "shows it whatever its code page; output to a file or a pipe is UTF-8).\n"
+         "Messages, the progress line and the summary go to stderr; output that cannot\n"
+         "be written is a write error, and fails the run. On Windows * and ? in the\n"
+         "last part of a FILE are expanded by the tool.\n"
          "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";
 }
 

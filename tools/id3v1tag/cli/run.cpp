@@ -34,7 +34,7 @@ constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
   TellUser(message);
-  std::fputs("Try 'id3v1tag --help' for more information.\n", stderr);
+  WriteToStderr("Try 'id3v1tag --help' for more information.\n");
   return kExitUsage;
 }
 
@@ -227,7 +227,16 @@ int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoic
   return reporter.Failed() == 0 && onDisk ? kExitOk : kExitFailed;
 }
 
+// "-?" (and "/?" on Windows) before "--" is --help.
+void MapHelpAliases(std::vector<std::string>* arguments) {
+  for (std::string& argument : *arguments) {
+    if (argument == "--") break;
+    if (IsHelpAlias(argument)) argument = "--help";
+  }
+}
+
 int Run(std::vector<std::string> arguments) {
+  MapHelpAliases(&arguments);
   Options options;
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
