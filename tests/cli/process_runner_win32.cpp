@@ -83,8 +83,11 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
+  // No console for the child (its standard handles are files): under Wine a
+  // console of its own is a headless conhost.exe, which can outlive a child
+  // that is killed and keep the test runner's output pipes open.
   const BOOL started = CreateProcessW(program.wstring().c_str(), &commandLine[0], nullptr,
-                                      nullptr, TRUE, CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                                      nullptr, TRUE, DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT,
                                       &block[0], workDir.wstring().c_str(), &startup, &process);
   CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
