@@ -137,21 +137,19 @@ struct Counts {
 
 double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 
-const char* ClassName(uint32_t codePage) {
-  switch (codePage) {
-    case 20127: return "plain ASCII";
-    case 1252: return "1252 Western";
-    case 1250: return "1250 Central European";
-    case 1251: return "1251 Cyrillic";
-    case 20866: return "20866 KOI8-R";
-    case 1253: return "1253 Greek";
-    case 932: return "932 Shift-JIS";
-    case 936: return "936 GBK";
-    case 950: return "950 Big5";
-    case 949: return "949 Korean";
-    default: return "other";
-  }
-}
+// The classes of the sets, in the order of the table.
+struct Class {
+  uint32_t uCodePage;
+  const char* pName;
+};
+constexpr Class kClasses[] = {
+    {20127, "plain ASCII"},       {1252, "1252 Western"},     {1250, "1250 Central European"},
+    {1251, "1251 Cyrillic"},      {20866, "20866 KOI8-R"},    {21866, "21866 KOI8-U"},
+    {866, "866 DOS Cyrillic"},    {1253, "1253 Greek"},       {1254, "1254 Turkish"},
+    {1255, "1255 Hebrew"},        {1256, "1256 Arabic"},      {1257, "1257 Baltic"},
+    {874, "874 Thai"},            {932, "932 Shift-JIS"},     {936, "936 GBK"},
+    {950, "950 Big5"},            {949, "949 Korean"},
+};
 
 }  // namespace
 
@@ -220,10 +218,10 @@ int main(int argc, char** argv) {
               "uchardet alone, per folder | Detector, per folder |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   bool worse = false;
-  for (uint32_t codePage : {20127u, 1252u, 1250u, 1251u, 20866u, 1253u, 932u, 936u, 950u, 949u}) {
-    if (counts.count(codePage) == 0) continue;
-    const Counts& c = counts[codePage];
-    std::printf("| %s | %d | %.1f%% | %.1f%% | %d | %.1f%% | %.1f%% |\n", ClassName(codePage),
+  for (const Class& row : kClasses) {
+    if (counts.count(row.uCodePage) == 0) continue;
+    const Counts& c = counts[row.uCodePage];
+    std::printf("| %s | %d | %.1f%% | %.1f%% | %d | %.1f%% | %.1f%% |\n", row.pName,
                 c.nTags, Percent(c.nTagsRightAlone, c.nTags), Percent(c.nTagsRight, c.nTags),
                 c.nFolders, Percent(c.nFoldersRightAlone, c.nFolders),
                 Percent(c.nFoldersRight, c.nFolders));
