@@ -12,39 +12,6 @@ namespace {
 constexpr double kPairPrior = 1.0;
 constexpr double kSymbolPrior = 1.0;
 
-uint32_t SymbolCount(const CharacterModel& model, uint16_t symbol) {
-  const uint16_t* end = model.pSymbols + model.nSymbols;
-  const uint16_t* found = std::lower_bound(model.pSymbols, end, symbol);
-  return found != end && *found == symbol ? model.pSymbolCounts[found - model.pSymbols] : 0;
-}
-
-// The count of the pair and, through firstCount, of all kept pairs that start
-// with prev.
-uint32_t PairCount(const CharacterModel& model, uint16_t prev, uint16_t next,
-                   uint32_t* firstCount) {
-  const uint32_t* end = model.pPairs + model.nPairs;
-  const uint32_t low = static_cast<uint32_t>(prev) << 16;
-  const uint32_t* first = std::lower_bound(model.pPairs, end, low);
-  uint32_t total = 0;
-  uint32_t count = 0;
-  for (const uint32_t* p = first; p != end && (*p >> 16) == prev; ++p) {
-    const uint16_t c = model.pPairCounts[p - model.pPairs];
-    total += c;
-    if ((*p & 0xFFFF) == next) count = c;
-  }
-  *firstCount = total;
-  return count;
-}
-
-double PairLogProbability(const CharacterModel& model, uint16_t prev, uint16_t next) {
-  const double evenShare = 1.0 / model.nCharactersHeld;
-  const double symbol = (SymbolCount(model, next) + kSymbolPrior * evenShare) /
-                        (static_cast<double>(model.nSymbolTotal) + kSymbolPrior);
-  uint32_t firstCount = 0;
-  const uint32_t pair = PairCount(model, prev, next, &firstCount);
-  return std::log((pair + kPairPrior * symbol) / (firstCount + kPairPrior));
-}
-
 }  // namespace
 
 uint16_t SymbolOf(char16_t unit) {
@@ -63,12 +30,67 @@ const CharacterModel* FindCharacterModel(std::string_view name) {
   return nullptr;
 }
 
-double FieldLogProbability(const CharacterModel& model, std::u16string_view text, bool cut) {
+CModelScorer::CModelScorer(const CharacterModel& model)
+    : m_model(model), m_logSymbol(model.nSymbols), m_logFirst(model.nSymbols),
+      m_logPair(model.nPairs) {
+  const double evenShare = kSymbolPrior / model.nCharactersHeld;
+  const double total = static_cast<double>(model.nSymbolTotal) + kSymbolPrior;
+  m_logUnseen = static_cast<float>(std::log(evenShare / total));
+  std::vector<double> symbol(model.nSymbols);
+  std::vector<uint32_t> first(model.nSymbols, 0);
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    symbol[i] = (model.pSymbolCounts[i] + evenShare) / total;
+    m_logSymbol[i] = static_cast<float>(std::log(symbol[i]));
+  }
+  const uint16_t* symbolsEnd = model.pSymbols + model.nSymbols;
+  const auto indexOf = [&](uint16_t s) {
+    const uint16_t* found = std::lower_bound(model.pSymbols, symbolsEnd, s);
+    return found != symbolsEnd && *found == s ? found - model.pSymbols : -1;
+  };
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    const auto prev = indexOf(static_cast<uint16_t>(model.pPairs[p] >> 16));
+    if (prev >= 0) first[prev] += model.pPairCounts[p];
+  }
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    m_logFirst[i] = static_cast<float>(std::log(first[i] + kPairPrior));
+  }
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    const auto prev = indexOf(static_cast<uint16_t>(model.pPairs[p] >> 16));
+    const auto next = indexOf(static_cast<uint16_t>(model.pPairs[p] & 0xFFFF));
+    const double nextSymbol = next >= 0 ? symbol[next] : std::exp(m_logUnseen);
+    const double firstCount = prev >= 0 ? first[prev] : 0;
+    m_logPair[p] = static_cast<float>(
+        std::log((model.pPairCounts[p] + kPairPrior * nextSymbol) / (firstCount + kPairPrior)));
+  }
+}
+
+double CModelScorer::NextWeight(uint16_t next) const {
+  const uint16_t* end = m_model.pSymbols + m_model.nSymbols;
+  const uint16_t* found = std::lower_bound(m_model.pSymbols, end, next);
+  return (found != end && *found == next ? m_logSymbol[found - m_model.pSymbols] : m_logUnseen) +
+         std::log(kPairPrior);
+}
+
+double CModelScorer::FirstWeight(uint16_t prev) const {
+  const uint16_t* end = m_model.pSymbols + m_model.nSymbols;
+  const uint16_t* found = std::lower_bound(m_model.pSymbols, end, prev);
+  return found != end && *found == prev ? m_logFirst[found - m_model.pSymbols] : 0;
+}
+
+double CModelScorer::PairLogProbability(uint16_t prev, uint16_t next) const {
+  const uint32_t key = static_cast<uint32_t>(prev) << 16 | next;
+  const uint32_t* pairsEnd = m_model.pPairs + m_model.nPairs;
+  const uint32_t* pair = std::lower_bound(m_model.pPairs, pairsEnd, key);
+  if (pair != pairsEnd && *pair == key) return m_logPair[pair - m_model.pPairs];
+  return NextWeight(next) - FirstWeight(prev);
+}
+
+double CModelScorer::LogProbability(std::u16string_view text, bool cut) const {
   double sum = 0;
   uint16_t prev = kStartSymbol;
   for (size_t i = 0; i < text.size() + (cut ? 0 : 1); ++i) {
     const uint16_t next = i < text.size() ? SymbolOf(text[i]) : kEndSymbol;
-    if (prev >= 0x80 || next >= 0x80) sum += PairLogProbability(model, prev, next);
+    sum += PairLogProbability(prev, next);
     prev = next;
   }
   return sum;

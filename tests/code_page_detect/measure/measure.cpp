@@ -1,17 +1,22 @@
-// Measures code-page detection on the labelled set of make_set.py: per code
-// page, the share of tags and of album folders read right by uchardet alone
-// (Debian's libuchardet, when built with it) and by our detector, and how
-// often Western (1252) tags are misread. A tag is read right when the code
-// page chosen decodes every field to the text its own code page gives (with
-// the platform's conversions), and a plain ASCII tag when it is called plain
-// ASCII; a folder when every tag in it is read right with the folder's choice.
+// Measures code-page detection on a labelled set of tags (the held-out set of
+// make_heldout.py, or the in-family set of make_set.py): per code page, the
+// share of tags and of album folders read right by uchardet alone (Debian's
+// libuchardet, when built with it) and by our detector as the tool uses it,
+// and how often Western (1252) tags are misread. The detector answers as
+// --code-page=auto (per tag) and auto-dir (per folder) do in a locale whose
+// ANSI code page is 1252: where no reading is clearly ahead it keeps 1252. A
+// tag is read right when the code page chosen (or kept) decodes every field
+// to the text its own code page gives (with the platform's conversions), and
+// a plain ASCII tag when it is called plain ASCII; a folder when every tag in
+// it is read right with the folder's choice.
 //
 //   code_page_detect_measure SET.tsv [--answers FILE] [--goals]
 //
 // --answers writes the detector's choice for every tag and folder, to compare
-// the builds; --goals exits 1 unless the detector reaches at least 99% of the
-// folders and 97% of the tags, misreads at most 0.5% of the Western tags and
-// is in no class worse than uchardet alone.
+// the builds; --goals exits 1 unless the detector reads at least 99.5% of the
+// folders and 98% of the tags right, misreads at most 0.5% of the Western
+// tags per tag and per folder, is in no class below uchardet alone (per tag
+// and per folder) and ahead of it over all.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -130,10 +135,15 @@ constexpr bool kWithUchardet = false;
 #endif
 
 struct Counts {
-  int nTags = 0, nTagsRightAlone = 0, nTagsRight = 0;
-  int nFolders = 0, nFoldersRightAlone = 0, nFoldersRight = 0;
-  int nMarked = 0, nMisreadAlone = 0, nMisread = 0;  // tags with bytes beyond ASCII
+  int nTags = 0, nTagsRightAlone = 0, nTagsRight = 0, nTagsKept = 0;
+  int nFolders = 0, nFoldersRightAlone = 0, nFoldersRight = 0, nFoldersKept = 0;
+  // Tags with bytes beyond ASCII, and those read as another text (per tag,
+  // and with their folder's choice).
+  int nMarked = 0, nMisreadAlone = 0, nMisread = 0, nMisreadInFolder = 0;
 };
+
+// The page the user has without detection: the ANSI code page of the locale.
+constexpr uint32_t kKeptCodePage = 1252;
 
 double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 
@@ -184,9 +194,14 @@ int main(int argc, char** argv) {
       fieldsOfAll.push_back(tag->fields);
       pointers.push_back(&tag->fields);
       const uint32_t alone = Uchardet({&tag->fields});
-      const uint32_t ours = code_page_detect::DetectTag(tag->fields);
-      if (answers != nullptr) std::fprintf(answers, "tag %d %u\n", number, ours);
+      const code_page_detect::Detection detection =
+          code_page_detect::DetectTagOrKeep(tag->fields, kKeptCodePage);
+      const uint32_t ours = detection.uCodePage;
+      if (answers != nullptr) {
+        std::fprintf(answers, "tag %d %u%s\n", number, ours, detection.bDetected ? "" : " kept");
+      }
       ++c.nTags;
+      c.nTagsKept += !detection.bDetected;
       c.nTagsRightAlone += TagRight(*tag, alone);
       c.nTagsRight += TagRight(*tag, ours);
       if (!IsPlainAscii(tag->fields)) {
@@ -196,13 +211,19 @@ int main(int argc, char** argv) {
       }
     }
     const uint32_t alone = Uchardet(pointers);
-    const uint32_t ours = code_page_detect::DetectFolder(fieldsOfAll);
-    if (answers != nullptr) std::fprintf(answers, "folder %d %u\n", number, ours);
+    const code_page_detect::Detection detection =
+        code_page_detect::DetectFolderOrKeep(fieldsOfAll, kKeptCodePage);
+    const uint32_t ours = detection.uCodePage;
+    if (answers != nullptr) {
+      std::fprintf(answers, "folder %d %u%s\n", number, ours, detection.bDetected ? "" : " kept");
+    }
+    c.nFoldersKept += !detection.bDetected;
     bool aloneRight = true, oursRight = true, plain = true;
     for (const Tag* tag : members) {
       aloneRight = aloneRight && ReadsRight(*tag, alone);
       oursRight = oursRight && ReadsRight(*tag, ours);
       plain = plain && IsPlainAscii(tag->fields);
+      c.nMisreadInFolder += !IsPlainAscii(tag->fields) && !ReadsRight(*tag, ours);
     }
     if (plain) {
       aloneRight = alone == kPlainAscii;
@@ -229,9 +250,11 @@ int main(int argc, char** argv) {
     all.nTags += c.nTags;
     all.nTagsRightAlone += c.nTagsRightAlone;
     all.nTagsRight += c.nTagsRight;
+    all.nTagsKept += c.nTagsKept;
     all.nFolders += c.nFolders;
     all.nFoldersRightAlone += c.nFoldersRightAlone;
     all.nFoldersRight += c.nFoldersRight;
+    all.nFoldersKept += c.nFoldersKept;
   }
   std::printf("| All | %d | %.1f%% | %.2f%% | %d | %.1f%% | %.2f%% |\n", all.nTags,
               Percent(all.nTagsRightAlone, all.nTags), Percent(all.nTagsRight, all.nTags),
@@ -239,15 +262,22 @@ int main(int argc, char** argv) {
               Percent(all.nFoldersRight, all.nFolders));
   const Counts& western = counts[1252];
   std::printf("\nWestern (1252) tags with bytes beyond ASCII misread: uchardet alone %d of %d "
-              "(%.1f%%), detector %d (%.2f%%)\n",
+              "(%.1f%%), detector %d (%.2f%%) per tag, %d (%.2f%%) with the folder's page\n",
               western.nMisreadAlone, western.nMarked,
               Percent(western.nMisreadAlone, western.nMarked), western.nMisread,
-              Percent(western.nMisread, western.nMarked));
+              Percent(western.nMisread, western.nMarked), western.nMisreadInFolder,
+              Percent(western.nMisreadInFolder, western.nMarked));
+  std::printf("Code page 1252 kept (no reading clearly ahead): %d of %d tags, %d of %d folders\n",
+              all.nTagsKept, all.nTags, all.nFoldersKept, all.nFolders);
   if (!kWithUchardet) std::printf("(built without uchardet: its columns are empty)\n");
   if (!goals) return 0;
-  const bool met = Percent(all.nFoldersRight, all.nFolders) >= 99.0 &&
-                   Percent(all.nTagsRight, all.nTags) >= 97.0 &&
-                   Percent(western.nMisread, western.nMarked) <= 0.5 && !(kWithUchardet && worse);
+  const bool ahead = all.nTagsRight > all.nTagsRightAlone &&
+                     all.nFoldersRight > all.nFoldersRightAlone;
+  const bool met = Percent(all.nFoldersRight, all.nFolders) >= 99.5 &&
+                   Percent(all.nTagsRight, all.nTags) >= 98.0 &&
+                   Percent(western.nMisread, western.nMarked) <= 0.5 &&
+                   Percent(western.nMisreadInFolder, western.nMarked) <= 0.5 &&
+                   !(kWithUchardet && (worse || !ahead));
   std::printf("goals %s\n", met ? "met" : "NOT met");
   return met ? 0 : 1;
 }
