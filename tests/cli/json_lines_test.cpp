@@ -83,17 +83,24 @@ TEST(JsonLines, LinesAsTheLibraryWritesThem) {
   fields["track"] = 7;
   fields["genre"] = "Rock";
   std::string scratch, out;
-  AppendJsonTag("dir/a\xFF.mp3", 0, tag, all, &scratch, &out);
+  AppendJsonTag("dir/a\xFF.mp3", {}, tag, all, &scratch, &out);
   EXPECT_EQ(out, Dump(Json{{"file", "dir/a\xFF.mp3"}, {"tag", fields}}) + "\n");
 
   // No track (ID3v1.0) is null; a track that is no number stays text.
   const std::vector<const FieldName*> track = {FindField("track")};
   out.clear();
-  AppendJsonTag("b.mp3", 0, {}, track, &scratch, &out);
-  AppendJsonTag("c.mp3", 1251, {{ATTR_TRACK, u"12a"}}, track, &scratch, &out);
+  AppendJsonTag("b.mp3", {}, {}, track, &scratch, &out);
+  AppendJsonTag("c.mp3", {1251, true}, {{ATTR_TRACK, u"12a"}}, track, &scratch, &out);
   EXPECT_EQ(out, Dump(Json{{"file", "b.mp3"}, {"tag", {{"track", nullptr}}}}) + "\n" +
                      Dump(Json{{"file", "c.mp3"}, {"code_page", 1251}, {"tag", {{"track", "12a"}}}}) +
                          "\n");
+
+  // A page kept where detection was not sure says so after the page.
+  out.clear();
+  AppendJsonTag("f.mp3", {1252, false}, {{ATTR_TRACK, u"3"}}, track, &scratch, &out);
+  EXPECT_EQ(out, Dump(Json{{"file", "f.mp3"}, {"code_page", 1252}, {"code_page_detected", false},
+                           {"tag", {{"track", 3}}}}) +
+                     "\n");
 
   out.clear();
   AppendJsonNoTag("d.mp3", &out);

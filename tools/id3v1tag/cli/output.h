@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/tagging/fields.h"
 #include "id3v1tag/tagging/tag_module.h"
 
@@ -16,8 +17,8 @@ class COutput {
   COutput(bool json, std::vector<const FieldName*> fields);
 
   // The code page the tags that follow were read in, told with each of them
-  // (--code-page); 0, the default, tells none.
-  void SetCodePage(uint32_t codePage) { m_nCodePage = codePage; }
+  // (--code-page); page 0, the default, tells none.
+  void SetCodePage(TagCodePage codePage) { m_codePage = codePage; }
   void Tag(const std::string& file, const DecodedTag& tag);
   void NoTag(const std::string& file);
   // JSON only: failures are also on stderr.
@@ -30,7 +31,7 @@ class COutput {
   std::vector<const FieldName*> m_fields;
   size_t m_nLabelWidth = 0;
   bool m_bFirst = true;
-  uint32_t m_nCodePage = 0;
+  TagCodePage m_codePage;
   // Each field's line start ("  title:   "), made once.
   std::vector<std::string> m_labels;
   // Reused for each tag, so that showing many files allocates little.

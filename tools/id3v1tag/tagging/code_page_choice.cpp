@@ -18,10 +18,6 @@ constexpr uint32_t kByteForByte = 28591;
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
                                                  ATTR_COMMENT};
 
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return std::filesystem::absolute(file).lexically_normal().parent_path();
-}
-
 }  // namespace
 
 CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option) {
@@ -30,6 +26,10 @@ CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option
   if (!m_pQVBase->IsLoaded()) return;
   m_pSet = m_pQVBase->Function<bool (*)(uint32_t)>("_Z17mfSetAnsiCodePagej");
   m_pGet = m_pQVBase->Function<uint32_t (*)()>("_Z17mfGetAnsiCodePagev");
+}
+
+CCodePageChoice::~CCodePageChoice() {
+  if (m_prepare.joinable()) m_prepare.join();
 }
 
 bool CCodePageChoice::Start(std::string* error) {
@@ -47,13 +47,27 @@ bool CCodePageChoice::Start(std::string* error) {
              " is not one the text conversions support";
     return false;
   }
+  m_uKept = m_pGet();
+  if (m_option.kind != CodePageOption::Kind::kGiven) {
+    // The detector's tables are made while the files are listed and read.
+    m_prepare = std::thread(code_page_detect::Prepare);
+  }
   return true;
 }
 
-uint32_t CCodePageChoice::Set(uint32_t codePage) {
+TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   // Detected pages are all supported; plain ASCII is read in the system's.
-  m_pSet(codePage == code_page_detect::kPlainAscii ? 0 : codePage);
-  return m_pGet();
+  m_pSet(detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage);
+  return {m_pGet(), detection.bDetected};
+}
+
+const std::filesystem::path& CCodePageChoice::FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path parent = file.parent_path();
+  if (parent != m_lastParent || m_lastFolder.empty()) {
+    m_lastFolder = std::filesystem::absolute(file).lexically_normal().parent_path();
+    m_lastParent = std::move(parent);
+  }
+  return m_lastFolder;
 }
 
 TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag) {
@@ -75,27 +89,27 @@ void CCodePageChoice::AddToFolder(const CTagModule& module, const std::filesyste
   if (tag.bHasTag) tags.push_back(FieldsOf(module, tag));
 }
 
-uint32_t CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
-                              const FileTag& tag) {
+TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
+                                 const FileTag& tag) {
+  constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
-      return 0;
+      return {};
     case CodePageOption::Kind::kGiven:
-      return m_pGet();
+      return {m_pGet(), true};
     case CodePageOption::Kind::kPerTag: {
       const TagFields fields = FieldsOf(module, tag);
-      return Set(fields.empty() ? code_page_detect::kPlainAscii
-                                : code_page_detect::DetectTag(fields));
+      return Set(fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept));
     }
     case CodePageOption::Kind::kPerFolder:
       break;
   }
-  const std::filesystem::path folder = FolderOf(file);
+  const std::filesystem::path& folder = FolderOf(file);
   auto found = m_folderPages.find(folder);
   if (found == m_folderPages.end()) {
     const std::vector<TagFields>& tags = m_folderTags[folder];
-    const uint32_t page =
-        tags.empty() ? code_page_detect::kPlainAscii : code_page_detect::DetectFolder(tags);
+    const code_page_detect::Detection page =
+        tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, m_uKept);
     found = m_folderPages.emplace(folder, page).first;
     m_folderTags.erase(folder);
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_page_detect/code_page_detect.h"
@@ -25,6 +26,7 @@ class CCodePageChoice {
   // Loads QVBase unless the option is the system's code page. Make this
   // object before the module.
   explicit CCodePageChoice(const CodePageOption& option);
+  ~CCodePageChoice();
   CCodePageChoice(const CCodePageChoice&) = delete;
   CCodePageChoice& operator=(const CCodePageChoice&) = delete;
 
@@ -41,22 +43,32 @@ class CCodePageChoice {
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
   // (auto-dir); for text of plain ASCII, which every candidate reads alike,
-  // and for a file or folder without tags, the system's code page. Without the
-  // option nothing is set and 0 is returned.
-  uint32_t Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  // and for a file or folder without tags, the system's code page. Where no
+  // reading is clearly ahead, the page code page 0 stood for before (the
+  // system's), with bDetected false. Without the option nothing is set and 0
+  // is returned.
+  TagCodePage Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
 
  private:
   // The bytes of the tag's text fields, through the module.
   code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
-  uint32_t Set(uint32_t codePage);
+  TagCodePage Set(code_page_detect::Detection detection);
+  // The folder's entry: looked up again only when the folder changes (the
+  // files of a folder come one after another).
+  const std::filesystem::path& FolderOf(const std::filesystem::path& file);
 
   CodePageOption m_option;
   std::unique_ptr<CLoadedModule> m_pQVBase;
   bool (*m_pSet)(uint32_t) = nullptr;
   uint32_t (*m_pGet)() = nullptr;
+  // auto, auto-dir: what code page 0 stood for when the run started.
+  uint32_t m_uKept = 0;
   // auto-dir: the tags of each folder, then the page detected for it.
   std::map<std::filesystem::path, std::vector<code_page_detect::TagFields>> m_folderTags;
-  std::map<std::filesystem::path, uint32_t> m_folderPages;
+  std::map<std::filesystem::path, code_page_detect::Detection> m_folderPages;
+  std::filesystem::path m_lastParent;  // the last file's parent as given
+  std::filesystem::path m_lastFolder;  // and its folder, absolute and normal
+  std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
 };
 
 }  // namespace id3v1tag
