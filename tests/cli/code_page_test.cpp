@@ -100,6 +100,26 @@ TEST_F(CodePageTest, AutoDetectsEachTagAndAutoDirOnePagePerFolder) {
   EXPECT_EQ(perFolder[2]["code_page"], 1252);
 }
 
+TEST_F(CodePageTest, AnUncertainTagKeepsTheSystemsPageAndSaysSo) {
+  // "ÅÄÖ" reads as Swedish in 1252 and as "ЕДЦ" in 1251: neither clearly.
+  Write("swedish/a.mp3", Frames(1) + Block({"\xC5\xC4\xD6", "", "", "", "", 1, 12}));
+  Write("russian/b.mp3", Frames(1) + Block({kCuckoo1251, "", "", "", "", 2, 12}));
+  for (const char* option : {"--code-page=auto", "--code-page=auto-dir"}) {
+    SCOPED_TRACE(option);
+    const ProcessResult text = Run({"--fields=title", option, "swedish/a.mp3", "russian/b.mp3"});
+    EXPECT_EQ(text.nExitCode, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "swedish/a.mp3 (code page uncertain: 1252 kept)\n  title: ÅÄÖ\n\n"
+              "russian/b.mp3 (code page 1251)\n  title: Кукушка\n");
+    const ProcessResult lines =
+        Run({"--json", "--fields=title", option, "swedish/a.mp3", "russian/b.mp3"});
+    EXPECT_EQ(lines.out,
+              "{\"file\":\"swedish/a.mp3\",\"code_page\":1252,\"code_page_detected\":false,"
+              "\"tag\":{\"title\":\"ÅÄÖ\"}}\n"
+              "{\"file\":\"russian/b.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"Кукушка\"}}\n");
+  }
+}
+
 TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {
   Write("song.mp3", Frames(1) + Block({kCuckoo1251, "", "", "", "", 1, 12}));
   for (const char* given : {"cp1251", "windows-1251", "1251", "CP1251", "x-cp1251"}) {

@@ -190,6 +190,11 @@ def opencc_phrases():
     return pairs
 
 
+# Letters legacy pages lack, written as their writers wrote them there:
+# Romanian s and t with a comma below as the ones with a cedilla (cp1250).
+SUBSTITUTES = {"ro": str.maketrans("șțȘȚ", "şţŞŢ")}
+
+
 def load_words(hold_out):
     """language -> (evaluation words, training words)."""
     raw = collections.defaultdict(list)
@@ -202,6 +207,8 @@ def load_words(hold_out):
     pairs = opencc_phrases()
     raw["zh-hans"] = [(s, s) for s, _ in pairs] + [(t, t) for t in cldr_texts("zh")]
     raw["zh-hant"] = [(s, t) for s, t in pairs] + [(t, t) for t in cldr_texts("zh_Hant")]
+    for language, table in SUBSTITUTES.items():
+        raw[language] = [(key.translate(table), word.translate(table)) for key, word in raw[language]]
     words = {}
     for language, entries in raw.items():
         split = ([], [])
