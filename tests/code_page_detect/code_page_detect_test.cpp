@@ -135,7 +135,7 @@ TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
       {"a lone letter between Latin words", "Mis \xE0 jour", "", 1252, {1252, false}},
       {"the page kept is the one given", "\xC5\xC4\xD6", "", 1250, {1250, false}},
       {"a Russian word is clear", "\xCA\xF3\xEA\xF3\xF8\xEA\xE0", "", 1252, {1251, true}},
-      {"a French tag is clear", "Pr\xE9f\xE9rences du syst\xE8me", "Chanson fran\xE7\x61ise", 1250,
+      {"a French tag is clear", "Pr\xE9" "f\xE9rences du syst\xE8me", "Chanson fran\xE7" "aise", 1250,
        {1252, true}},
       {"plain ASCII is no guess", "Yesterday", "", 1250, {kPlainAscii, true}},
   };

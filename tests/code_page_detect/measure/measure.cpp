@@ -10,13 +10,17 @@
 // a plain ASCII tag when it is called plain ASCII; a folder when every tag in
 // it is read right with the folder's choice.
 //
-//   code_page_detect_measure SET.tsv [--answers FILE] [--goals]
+//   code_page_detect_measure SET.tsv [--answers FILE] [--goals | --floor]
 //
 // --answers writes the detector's choice for every tag and folder, to compare
-// the builds; --goals exits 1 unless the detector reads at least 99.5% of the
+// the builds. --goals exits 1 unless the detector reads at least 99.5% of the
 // folders and 98% of the tags right, misreads at most 0.5% of the Western
 // tags per tag and per folder, is in no class below uchardet alone (per tag
-// and per folder) and ahead of it over all.
+// and per folder) and ahead of it over all. --floor exits 1 when the detector
+// falls below what it reached on the held-out set when the set was made (98%
+// of the tags, 99% of the folders, at most 1% and 3% of the Western tags
+// misread, ahead of uchardet over all): the check of every test run while the
+// goals are not all met. Each check is printed with its outcome.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -145,6 +149,22 @@ struct Counts {
 // The page the user has without detection: the ANSI code page of the locale.
 constexpr uint32_t kKeptCodePage = 1252;
 
+// What --goals and --floor ask (percentages).
+struct Limits {
+  const char* pName;
+  double dFoldersRight, dTagsRight;
+  double dWesternMisreadPerTag, dWesternMisreadPerFolder;
+  bool bEveryClassAtLeastUchardet;
+};
+constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
+constexpr Limits kFloor = {"floor", 99.0, 98.0, 1.0, 3.0, false};
+
+// Prints one check and gives its outcome.
+bool Check(const char* what, bool met) {
+  std::printf("  %-62s %s\n", what, met ? "met" : "NOT met");
+  return met;
+}
+
 double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 
 // The classes of the sets, in the order of the table.
@@ -169,10 +189,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* answersPath = nullptr;
-  bool goals = false;
+  const Limits* limits = nullptr;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--answers") == 0 && i + 1 < argc) answersPath = argv[++i];
-    if (std::strcmp(argv[i], "--goals") == 0) goals = true;
+    if (std::strcmp(argv[i], "--goals") == 0) limits = &kGoals;
+    if (std::strcmp(argv[i], "--floor") == 0) limits = &kFloor;
   }
   const std::vector<Tag> tags = ReadSet(argv[1]);
   if (tags.empty()) {
@@ -238,7 +259,7 @@ int main(int argc, char** argv) {
   std::printf("| Code page | Tags | uchardet alone, per tag | Detector, per tag | Folders | "
               "uchardet alone, per folder | Detector, per folder |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  bool worse = false;
+  std::string below;  // the classes in which uchardet alone does better
   for (const Class& row : kClasses) {
     if (counts.count(row.uCodePage) == 0) continue;
     const Counts& c = counts[row.uCodePage];
@@ -246,7 +267,9 @@ int main(int argc, char** argv) {
                 c.nTags, Percent(c.nTagsRightAlone, c.nTags), Percent(c.nTagsRight, c.nTags),
                 c.nFolders, Percent(c.nFoldersRightAlone, c.nFolders),
                 Percent(c.nFoldersRight, c.nFolders));
-    worse = worse || c.nTagsRight < c.nTagsRightAlone || c.nFoldersRight < c.nFoldersRightAlone;
+    if (c.nTagsRight < c.nTagsRightAlone || c.nFoldersRight < c.nFoldersRightAlone) {
+      below += below.empty() ? row.pName : std::string(", ") + row.pName;
+    }
     all.nTags += c.nTags;
     all.nTagsRightAlone += c.nTagsRightAlone;
     all.nTagsRight += c.nTagsRight;
@@ -270,14 +293,33 @@ int main(int argc, char** argv) {
   std::printf("Code page 1252 kept (no reading clearly ahead): %d of %d tags, %d of %d folders\n",
               all.nTagsKept, all.nTags, all.nFoldersKept, all.nFolders);
   if (!kWithUchardet) std::printf("(built without uchardet: its columns are empty)\n");
-  if (!goals) return 0;
-  const bool ahead = all.nTagsRight > all.nTagsRightAlone &&
-                     all.nFoldersRight > all.nFoldersRightAlone;
-  const bool met = Percent(all.nFoldersRight, all.nFolders) >= 99.5 &&
-                   Percent(all.nTagsRight, all.nTags) >= 98.0 &&
-                   Percent(western.nMisread, western.nMarked) <= 0.5 &&
-                   Percent(western.nMisreadInFolder, western.nMarked) <= 0.5 &&
-                   !(kWithUchardet && (worse || !ahead));
-  std::printf("goals %s\n", met ? "met" : "NOT met");
+  if (kWithUchardet && !below.empty()) std::printf("Below uchardet alone: %s\n", below.c_str());
+  const bool worse = kWithUchardet && !below.empty();
+  if (limits == nullptr) return 0;
+  std::printf("\n%s:\n", limits->pName);
+  char what[128];
+  bool met = true;
+  std::snprintf(what, sizeof what, "at least %.1f%% of the folders read right",
+                limits->dFoldersRight);
+  met &= Check(what, Percent(all.nFoldersRight, all.nFolders) >= limits->dFoldersRight);
+  std::snprintf(what, sizeof what, "at least %.1f%% of the tags read right", limits->dTagsRight);
+  met &= Check(what, Percent(all.nTagsRight, all.nTags) >= limits->dTagsRight);
+  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per tag",
+                limits->dWesternMisreadPerTag);
+  met &= Check(what, Percent(western.nMisread, western.nMarked) <= limits->dWesternMisreadPerTag);
+  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per folder",
+                limits->dWesternMisreadPerFolder);
+  met &= Check(what, Percent(western.nMisreadInFolder, western.nMarked) <=
+                         limits->dWesternMisreadPerFolder);
+  if (kWithUchardet) {
+    met &= Check("ahead of uchardet alone over all, per tag and per folder",
+                 all.nTagsRight > all.nTagsRightAlone && all.nFoldersRight > all.nFoldersRightAlone);
+    if (limits->bEveryClassAtLeastUchardet) {
+      met &= Check("no class below uchardet alone, per tag and per folder", !worse);
+    }
+  } else {
+    std::printf("  (the comparisons with uchardet need a build with it)\n");
+  }
+  std::printf("%s %s\n", limits->pName, met ? "met" : "NOT met");
   return met ? 0 : 1;
 }
