@@ -1,6 +1,8 @@
 #include "code_page_detect/code_page_detect.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -163,15 +165,15 @@ bool AllPlainAscii(const std::vector<TagFields>& tags) {
 std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, bool prune) {
   std::array<double, kCandidateCount> scores;
   for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
-  double bestSingle = kUnreadableField * 1e6;
-  for (int singleByte = 1; singleByte >= 0; --singleByte) {
+  double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
+  for (const bool singleByte : {true, false}) {
     for (size_t c = 0; c < kCandidateCount; ++c) {
-      if (kCandidates[c].bSingleByte != (singleByte == 1)) continue;
+      if (kCandidates[c].bSingleByte != singleByte) continue;
       const TagFields* previous = nullptr;
       std::vector<double> last;  // per place in the tag: the score of its field there
       for (const TagFields& fields : tags) {
         last.resize(fields.size());
-        for (size_t f = 0; f < fields.size(); ++f) {
+        for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
           const std::string& field = fields[f];
           if (IsPlainAscii(field)) continue;
           if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
@@ -180,9 +182,12 @@ std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, b
           scores[c] += last[f];
         }
         previous = &fields;
-        if (prune && singleByte == 0 && scores[c] < bestSingle - kClearMargin) break;
       }
-      if (singleByte == 1 && scores[c] > bestSingle) bestSingle = scores[c];
+    }
+    if (prune && singleByte) {
+      for (size_t c = 0; c < kCandidateCount; ++c) {
+        if (kCandidates[c].bSingleByte) floor = std::max(floor, scores[c] - kClearMargin);
+      }
     }
   }
   return scores;

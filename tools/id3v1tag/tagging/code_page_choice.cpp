@@ -61,11 +61,15 @@ TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   return {m_pGet(), detection.bDetected};
 }
 
-const std::filesystem::path& CCodePageChoice::FolderOf(const std::filesystem::path& file) {
-  std::filesystem::path parent = file.parent_path();
-  if (parent != m_lastParent || m_lastFolder.empty()) {
-    m_lastFolder = std::filesystem::absolute(file).lexically_normal().parent_path();
-    m_lastParent = std::move(parent);
+const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file) {
+  const FolderName& whole = file.native();
+  const size_t cut = file.has_parent_path() ? file.parent_path().native().size() : 0;
+  if (m_lastFolder.empty() || whole.compare(0, cut, m_lastParent) != 0 ||
+      cut != m_lastParent.size()) {
+    m_lastParent.assign(whole, 0, cut);
+    m_lastFolder = std::filesystem::absolute(file).lexically_normal().parent_path().native();
+    m_pLastTags = nullptr;
+    m_pLastPage = nullptr;
   }
   return m_lastFolder;
 }
@@ -85,8 +89,9 @@ TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag
 
 void CCodePageChoice::AddToFolder(const CTagModule& module, const std::filesystem::path& file,
                                   const FileTag& tag) {
-  std::vector<TagFields>& tags = m_folderTags[FolderOf(file)];
-  if (tag.bHasTag) tags.push_back(FieldsOf(module, tag));
+  const FolderName& folder = FolderOf(file);
+  if (m_pLastTags == nullptr) m_pLastTags = &m_folderTags[folder];
+  if (tag.bHasTag) m_pLastTags->push_back(FieldsOf(module, tag));
 }
 
 TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
@@ -104,16 +109,20 @@ TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem
     case CodePageOption::Kind::kPerFolder:
       break;
   }
-  const std::filesystem::path& folder = FolderOf(file);
-  auto found = m_folderPages.find(folder);
-  if (found == m_folderPages.end()) {
-    const std::vector<TagFields>& tags = m_folderTags[folder];
-    const code_page_detect::Detection page =
-        tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, m_uKept);
-    found = m_folderPages.emplace(folder, page).first;
-    m_folderTags.erase(folder);
+  const FolderName& folder = FolderOf(file);
+  if (m_pLastPage == nullptr) {
+    auto found = m_folderPages.find(folder);
+    if (found == m_folderPages.end()) {
+      const std::vector<TagFields>& tags = m_folderTags[folder];
+      const code_page_detect::Detection page =
+          tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, m_uKept);
+      found = m_folderPages.emplace(folder, page).first;
+      m_folderTags.erase(folder);
+      m_pLastTags = nullptr;
+    }
+    m_pLastPage = &found->second;
   }
-  return Set(found->second);
+  return Set(*m_pLastPage);
 }
 
 }  // namespace id3v1tag

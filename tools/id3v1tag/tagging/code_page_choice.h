@@ -8,7 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,9 +53,10 @@ class CCodePageChoice {
   // The bytes of the tag's text fields, through the module.
   code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
   TagCodePage Set(code_page_detect::Detection detection);
-  // The folder's entry: looked up again only when the folder changes (the
-  // files of a folder come one after another).
-  const std::filesystem::path& FolderOf(const std::filesystem::path& file);
+  // The file's folder, absolute and normal, made again only when the folder
+  // changes (the files of a folder come one after another).
+  using FolderName = std::filesystem::path::string_type;
+  const FolderName& FolderOf(const std::filesystem::path& file);
 
   CodePageOption m_option;
   std::unique_ptr<CLoadedModule> m_pQVBase;
@@ -64,10 +65,13 @@ class CCodePageChoice {
   // auto, auto-dir: what code page 0 stood for when the run started.
   uint32_t m_uKept = 0;
   // auto-dir: the tags of each folder, then the page detected for it.
-  std::map<std::filesystem::path, std::vector<code_page_detect::TagFields>> m_folderTags;
-  std::map<std::filesystem::path, code_page_detect::Detection> m_folderPages;
-  std::filesystem::path m_lastParent;  // the last file's parent as given
-  std::filesystem::path m_lastFolder;  // and its folder, absolute and normal
+  std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
+  std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
+  FolderName m_lastParent;  // the last file's parent as given
+  FolderName m_lastFolder;  // and its folder
+  // The entries of m_lastFolder, null until looked up.
+  std::vector<code_page_detect::TagFields>* m_pLastTags = nullptr;
+  const code_page_detect::Detection* m_pLastPage = nullptr;
   std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
 };
 
