@@ -77,8 +77,10 @@ else()
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT runtime)
 endif()
 
+# The README and the pages it links to, beside it as in the source tree.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
   ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${memid3v1_doc_dir} COMPONENT runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${memid3v1_doc_dir} COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${memid3v1_doc_dir} COMPONENT dev)
 
 # find_package(MemID3V1): MemID3V1::Tag, MemID3V1::QVBase, MemID3V1::Module,

@@ -16,6 +16,9 @@ what="${1:-all}"
 # binutils-mingw-w64-i686: windres compiles the test string tables (.rc) natively too.
 # pkg-config: the installed tree's test builds the example host through it.
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686 pkg-config)
+# libtag1-dev: id3v1tag --to-id3v2 writes ID3v2 frames through TagLib; python3-mutagen
+# reads them back in its tests.
+packages+=(libtag1-dev python3-mutagen)
 # man-db: the test of the id3v1tag man page renders it with man -l.
 packages+=(man-db)
 if [ "$what" = all ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native (with the measurement of
 # code-page detection against its goals), native under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the host tests under valgrind, every fuzz
+# and UndefinedBehaviorSanitizer, the tests of concurrent calls under
+# ThreadSanitizer, the host tests under valgrind, every fuzz
 # target for a bounded time (scripts/fuzz.sh), the Windows build under Wine,
 # and the packages (scripts/package.sh) unpacked and run.
 set -euo pipefail
@@ -26,6 +27,13 @@ tests/code_page_detect/measure/measure.sh --floor --answers build/native/code-pa
 tests/code_page_detect/measure/measure.sh --goals | sed -n '/^goals:/,$p' || true
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
+
+# The tests of concurrent calls (label "tsan") under ThreadSanitizer: only
+# what they need is built; any report fails them.
+echo "==== ThreadSanitizer (concurrent calls)"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEMID3V1_TSAN=ON >/dev/null
+cmake --build build/tsan -j "$jobs" --target localize_code_page_first_calls_tests
+ctest --test-dir build/tsan -L tsan -j "$jobs" --output-on-failure --no-tests=error
 
 # The programs that load the module as a host does (label "host"), natively
 # under valgrind: any memory error or leak fails them.

@@ -9,7 +9,7 @@
 // (HKEY_LOCAL_MACHINE\SOFTWARE\Quorvel\Quorveltone\4.0\QVGlobal) at its own
 // first call and keeps it for the process; when the value cannot be read it is
 // created as REG_DWORD 0 (the system's ANSI code page). Elsewhere than on
-// Windows the registry is the module's settings store (see the README).
+// Windows the registry is the module's settings store (docs/platform.md).
 //
 // Module handle: on Windows, any module with string tables, for example
 // LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE). Elsewhere the host

@@ -3,8 +3,8 @@
 // One module-wide record serves every trace. A text always lands in the
 // record; it is delivered (WM_COPYDATA, synchronously) only to a viewer window
 // that is already known. The channel never looks for the viewer on its own, so
-// in practice traces stay in the record. Written without a lock (README,
-// "Contracts: threads and exceptions").
+// in practice traces stay in the record. Written without a lock (docs/host.md,
+// "Threads and exceptions").
 #pragma once
 
 #include <cstdint>

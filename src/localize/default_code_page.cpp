@@ -1,5 +1,6 @@
 #include "localize/default_code_page.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,17 @@ void ReadDefaultCodePage(unsigned int* puCodePage) {
                            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
   platform::RegSetValueExW(created, valueName, 0, platform::kRegDword, data, sizeof data);
   platform::RegCloseKey(created);
+}
+
+uint32_t MethodCodePage(uint32_t& uCodePage) {
+  static_assert(std::atomic_ref<uint32_t>::is_always_lock_free);
+  const std::atomic_ref<uint32_t> shared(uCodePage);
+  const uint32_t seen = shared.load(std::memory_order_acquire);
+  if (seen != kCodePageNotRead) return seen;
+  unsigned int read = 0;
+  ReadDefaultCodePage(&read);
+  shared.store(read, std::memory_order_release);
+  return read;
 }
 
 }  // namespace localize

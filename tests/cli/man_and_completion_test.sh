@@ -9,7 +9,7 @@ tool=$1 page=$2 completion=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-long_options=$("$tool" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+long_options=$("$tool" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
 [ -n "$long_options" ] || fail "no options in --help"
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)

@@ -14,6 +14,11 @@
 //                     full disk
 //   unreadable=NAME   directories named NAME cannot be read (permission denied)
 //   run=N             directory listings are sorted in runs of N names
+//   flush-count       each step that makes the run's changes durable (syncfs of
+//                     a file system natively, FlushFileBuffers of a changed file
+//                     on Windows) adds a line to the file "flushes" in the
+//                     folder named by ID3V1TAG_TEST_SIGNALS
+//   flush-fail=N      the N-th such step fails as with EIO, without the call
 //
 // STEP is check, write or after (test_hooks.h, ChangeStep).
 #include "id3v1tag/test_hooks.h"
@@ -24,6 +29,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -128,6 +134,22 @@ std::error_code DirectoryFault(const fs::path& directory) {
     }
   }
   return {};
+}
+
+bool MakeDurable(const std::function<bool()>& flush, std::string* reason) {
+  static int reached = 0;
+  ++reached;
+  for (const Action& action : Actions()) {
+    if (action.what == "flush-count") {
+      const char* folder = std::getenv("ID3V1TAG_TEST_SIGNALS");
+      if (folder == nullptr) std::exit(98);
+      std::ofstream(fs::u8path(folder) / "flushes", std::ios::app) << "flush\n";
+    } else if (action.what == "flush-fail" && reached == std::stoi(action.value)) {
+      *reason = std::make_error_code(std::errc::io_error).message();
+      return false;
+    }
+  }
+  return flush();
 }
 
 size_t ListingRunEntries(size_t n) {

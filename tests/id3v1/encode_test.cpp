@@ -50,7 +50,11 @@ BlockBytes Sentinel() { return BlockBytes(128, 0xFF).Put(0, "TAG"); }
 
 std::string Zeros(size_t n) { return std::string(n, '\0'); }
 
-enum class Start { kFresh, kSentinel, kSentinelWithTrack, kNoData };
+enum class Start { kFresh, kSentinel, kSentinelWithTrack, kVersion10, kNoData };
+
+// An ID3v1.0 template: a short comment padded with zeros to its 30th byte, so
+// that bytes 125 and 126 are zero and hold no track.
+BlockBytes Version10() { return Sentinel().Put(97, "Old comment" + Zeros(19)); }
 
 struct EncodeRow {
   const char* name;
@@ -140,6 +144,13 @@ TEST_F(EncodeTest, FieldsAndLists) {
       {"without a track the comment takes all 30 bytes", Start::kSentinel,
        {{ATTR_COMMENT, std::u16string(30, u'c')}}, kComment,
        [](BlockBytes& b) { b.Put(97, std::string(30, 'c')); }},
+      // Zero bytes 125 and 126 are no track: the comment alone may fill them.
+      {"only the comment, no template: all 30 bytes", Start::kFresh,
+       {{ATTR_COMMENT, std::u16string(30, u'c')}}, kComment,
+       [](BlockBytes& b) { b.Put(97, std::string(30, 'c')); }},
+      {"only the comment over an ID3v1.0 template: all 30 bytes", Start::kVersion10,
+       {{ATTR_COMMENT, std::u16string(30, u'c')}}, kComment,
+       [](BlockBytes& b) { b.Put(97, std::string(30, 'c')); }},
       {"a missing track frees the bytes for the comment", Start::kFresh,
        {{ATTR_COMMENT, comment14}}, nullptr,
        [](BlockBytes& b) { b.Put(97, std::string(14, 'c')); }},
@@ -149,9 +160,10 @@ TEST_F(EncodeTest, FieldsAndLists) {
   };
   for (const EncodeRow& row : rows) {
     SCOPED_TRACE(row.name);
-    BlockBytes start = row.start == Start::kFresh    ? BlockBytes::Fresh()
-                       : row.start == Start::kNoData ? BlockBytes()
-                                                     : Sentinel();
+    BlockBytes start = row.start == Start::kFresh       ? BlockBytes::Fresh()
+                       : row.start == Start::kNoData    ? BlockBytes()
+                       : row.start == Start::kVersion10 ? Version10()
+                                                        : Sentinel();
     if (row.start == Start::kSentinelWithTrack) start.Set(125, 0).Set(126, 9);
     HostBlock templateBlock(start);
     if (row.start == Start::kNoData) templateBlock.block.ReleaseData();

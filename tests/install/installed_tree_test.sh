@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed tree as a user gets it: installed to a prefix that is then
 # moved, the tool started every way a user starts it (the module must find
-# the genre file beside the tool's resolved path each time), and the
-# example host built against the moved tree through find_package and
+# the genre file beside the tool's resolved path each time), the
+# documentation's links, and the example host built against the moved tree through find_package and
 # through pkg-config.
 #   installed_tree_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -45,6 +45,9 @@ expect_genre "through a link to the link" "$work/elsewhere/id3v1tag-link"
 man -l "$prefix/share/man/man1/id3v1tag.1" 2>/dev/null | grep -q 'code-page' ||
   fail "the manual page is missing or does not read"
 [ -s "$prefix/share/bash-completion/completions/id3v1tag" ] || fail "no bash completion"
+# The README and the pages it links to are installed together.
+bash "$source/tests/docs/doc_links_test.sh" "$prefix/share/doc/memid3v1" >/dev/null ||
+  fail "the installed documentation has broken links"
 version="$("$prefix/bin/id3v1tag" --version)"
 grep -q '^module: .* 1\.00$' <<<"$version" || fail "--version: $version"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as users unpack them: the Linux
 # .tar.gz and .deb unpacked into empty folders and the tool run from there
-# (the .deb's declared dependencies checked); the Windows ZIP unzipped into
+# (the .deb's declared dependencies checked, the documentation's links
+# followed); the Windows ZIP unzipped into
 # an empty folder, the example host built against it through find_package
 # and put beside the DLLs, the tool and the example run under Wine.
 #   packages_test.sh SOURCE_DIR LINUX_PACKAGES WINDOWS_PACKAGES
@@ -33,6 +34,8 @@ done
 grep -q '^memid3v1 (= ' <<<"$(dpkg-deb -f "$dev_deb" Depends)" || fail "memid3v1-dev.deb: no dependency on memid3v1"
 dpkg-deb -x "$runtime_deb" "$work/deb"
 expect ".deb: the tool" '^  genre:   Ambient$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
+expect ".deb: the documentation, every link resolving" '^ok: ' \
+  bash "$source/tests/docs/doc_links_test.sh" "$work/deb/usr/share/doc/memid3v1"
 
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$(one "$windows"/MemID3V1-*-win32.zip)")
@@ -41,6 +44,8 @@ for file in MemID3V1.dll QVBase.dll id3v1tag.exe DbParams.ini libstdc++-6.dll li
   libwinpthread-1.dll; do
   [ -f "$tree/bin/$file" ] || fail "the ZIP has no bin/$file"
 done
+expect "ZIP: the documentation, every link resolving" '^ok: ' \
+  bash "$source/tests/docs/doc_links_test.sh" "$tree"
 if i686-w64-mingw32-objdump -h "$tree/bin/MemID3V1.dll" "$tree/bin/libstdc++-6.dll" | grep -q debug; then
   fail "the ZIP's DLLs are not stripped"
 fi

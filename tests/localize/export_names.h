@@ -3,6 +3,14 @@
 // looks them up by name uses them.
 #pragma once
 
+// The calling convention of the methods found by name: GCC's thiscall on
+// 32-bit Windows, the ordinary one elsewhere.
+#if defined(_WIN32) && !defined(_WIN64)
+#define METHOD_CALL __attribute__((thiscall))
+#else
+#define METHOD_CALL
+#endif
+
 namespace export_names {
 
 constexpr char kWideToMulti[] = "_ZN14DQVLocalizeDll24QVTN_WideCharToMultiByteEPKtiPci";

@@ -16,12 +16,6 @@
 #include "localize/module_exports.h"
 #include "localize/string_module.h"
 
-#if defined(_WIN32) && !defined(_WIN64)
-#define METHOD_CALL __attribute__((thiscall))
-#else
-#define METHOD_CALL
-#endif
-
 namespace {
 
 using PFN_GetStringPointer = int(METHOD_CALL*)(DQVLocalizeDll*, unsigned int, unsigned short**);

@@ -1,5 +1,5 @@
 // Bad inputs to the codec, through the loaded module: each row is one line of
-// the README's table of bad inputs, with the answer the module gives.
+// the table of bad inputs in docs/host.md, with the answer the module gives.
 #include <gtest/gtest.h>
 
 #include <climits>

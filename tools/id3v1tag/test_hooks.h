@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <system_error>
 
 namespace id3v1tag::hooks {
@@ -23,6 +25,12 @@ size_t WritableBytes(size_t n);
 // An error to take for the reading of a directory that the walk of -r goes
 // into; none lets it be read.
 std::error_code DirectoryFault(const std::filesystem::path& directory);
+
+// The step that makes a run's changes durable (syncfs of a file system
+// natively, FlushFileBuffers of a changed file on Windows): flush makes the
+// system call and, when it fails, sets *reason. Returns whether the changes
+// are durable; the tool's own hook returns flush().
+bool MakeDurable(const std::function<bool()>& flush, std::string* reason);
 
 // The number of names a directory's listing is sorted in runs of (n is the
 // tool's own), so that a small folder is merged from several runs.

@@ -3,7 +3,7 @@
 # held-out set of running text (heldout.tsv.gz beside this script, made once
 # by make_heldout.py), or with --in-family on a set made from the word lists
 # the statistics are trained on (make_set.py, from the evaluation side of its
-# split): the tables of docs/code-pages.md.
+# split): the tables of docs/code-pages.md, "How well it detects".
 #   tests/code_page_detect/measure/measure.sh [--in-family] [--goals | --floor] [--answers FILE]
 # --goals fails unless the detector reaches its goals, --floor when it falls
 # below what it reached when the held-out set was made. The native build in

@@ -29,7 +29,8 @@ const OptionInfo kOptions[] = {
     {"comment", 0, Kind::kValue},     {"track", 0, Kind::kValue},
     {"genre", 0, Kind::kValue},       {"code-page", 0, Kind::kValue},
     {"list-genres", 'L', Kind::kFlag}, {"dry-run", 'n', Kind::kFlag},
-    {"preserve-times", 'p', Kind::kFlag},
+    {"preserve-times", 'p', Kind::kFlag}, {"to-id3v2", 0, Kind::kFlag},
+    {"id3v2-version", 0, Kind::kValue}, {"overwrite", 0, Kind::kFlag},
 };
 
 const OptionInfo* FindLong(const std::string& name) {
@@ -126,8 +127,21 @@ bool Apply(const OptionInfo& option, const std::string& value, Options* options,
     options->bPreserveTimes = true;
   } else if (name == "code-page") {
     return ParseCodePageOption(value, &options->codePage, error);
-  } else if (name == "remove") {
-    options->mode = Mode::kRemove;
+  } else if (name == "remove" || name == "to-id3v2") {
+    const Mode mode = name == "remove" ? Mode::kRemove : Mode::kToId3v2;
+    if (options->mode != Mode::kShow && options->mode != mode) {
+      *error = "--remove and --to-id3v2 cannot be combined";
+      return false;
+    }
+    options->mode = mode;
+  } else if (name == "overwrite") {
+    options->bOverwrite = true;
+  } else if (name == "id3v2-version") {
+    if (value != "3" && value != "4") {
+      *error = "the ID3v2 version must be 3 or 4 (\"" + value + "\")";
+      return false;
+    }
+    options->nId3v2Version = value[0] - '0';
   } else if (name == "fields") {
     return ParseFieldList(value, &options->showFields, error);
   } else if (name == "copy-from") {
@@ -150,6 +164,14 @@ bool CheckCombination(Options* options, std::string* error) {
   const bool writing = !options->values.empty() || options->copyFrom.has_value();
   if (options->mode == Mode::kRemove && writing) {
     *error = "--remove cannot be combined with field options or --copy-from";
+    return false;
+  }
+  if (options->mode == Mode::kToId3v2 && writing) {
+    *error = "--to-id3v2 cannot be combined with field options or --copy-from";
+    return false;
+  }
+  if (options->mode != Mode::kToId3v2 && (options->bOverwrite || options->nId3v2Version != 0)) {
+    *error = "--overwrite and --id3v2-version apply only with --to-id3v2";
     return false;
   }
   if (writing) options->mode = Mode::kWrite;
@@ -249,6 +271,12 @@ const char* HelpText() {
          "  -n, --dry-run          show what each tag would become (every field cut or\n"
          "                         lost is told) and write nothing\n"
          "  -p, --preserve-times   keep each file's modification time\n"
+         "      --to-id3v2         write each ID3v1 tag, read in its code page, into the\n"
+         "                         file's ID3v2 tag as Unicode text frames (the ID3v1\n"
+         "                         tag stays); frames already there are kept\n"
+         "      --overwrite        with --to-id3v2: replace frames already there\n"
+         "      --id3v2-version=V  with --to-id3v2: 4 (UTF-8, the default) or 3 (UTF-16,\n"
+         "                         for older players)\n"
          "\n"
          "Code page of the tag text (showing and writing; default: the system's):\n"
          "      --code-page=CP     a number or a name (cp1251, koi8-r, shift_jis, gbk,\n"

@@ -12,7 +12,7 @@
 
 namespace id3v1tag {
 
-enum class Mode { kShow, kWrite, kRemove };
+enum class Mode { kShow, kWrite, kRemove, kToId3v2 };
 
 struct Options {
   bool bHelp = false;
@@ -24,6 +24,10 @@ struct Options {
   bool bDryRun = false;
   bool bPreserveTimes = false;
   CodePageOption codePage;
+  // --to-id3v2: the ID3v2 version written (3 or 4), and whether frames
+  // already there are replaced.
+  int nId3v2Version = 0;
+  bool bOverwrite = false;
   Mode mode = Mode::kShow;
   // Fields to show, in the order given; empty shows all.
   std::vector<const FieldName*> showFields;

@@ -21,6 +21,9 @@
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/files/tag_read_ahead.h"
 #include "id3v1tag/utf.h"
+#ifdef MEMID3V1_WITH_TAGLIB
+#include "id3v1tag/upgrade/id3v2_upgrade_job.h"
+#endif
 
 namespace id3v1tag {
 
@@ -77,6 +80,23 @@ int MakePlan(const CTagModule& module, const Options& options, WritePlan* plan) 
     plan->source = source.block;
   }
   return kExitOk;
+}
+
+int ToId3v2(const CTagModule& module, const Options& options, const std::vector<FileItem>& items,
+            CCodePageChoice* codePages, CReporter* reporter) {
+#ifdef MEMID3V1_WITH_TAGLIB
+  UpgradeSettings settings;
+  if (options.nId3v2Version != 0) settings.nVersion = options.nId3v2Version;
+  settings.bOverwrite = options.bOverwrite;
+  settings.bDryRun = options.bDryRun;
+  settings.bJson = options.bJson;
+  settings.bPreserveTimes = options.bPreserveTimes;
+  return UpgradeFiles(module, codePages, items, settings, reporter);
+#else
+  (void)module, (void)options, (void)items, (void)codePages, (void)reporter;
+  return Failure("--to-id3v2 needs a build of id3v1tag with TagLib; this one has none "
+                 "(TagLib is not built for Windows)");
+#endif
 }
 
 int Run(std::vector<std::string> arguments) {
@@ -150,6 +170,7 @@ int Run(std::vector<std::string> arguments) {
   const std::vector<FileItem> items = ExpandFiles(options.files, options.bRecursive);
   CReporter reporter(items.size(), options.bQuiet, IsTerminal(stderr));
   if (options.bDryRun) reporter.CountPlannedChanges();
+  if (options.mode == Mode::kToId3v2) return ToId3v2(module, options, items, &codePages, &reporter);
   if (codePages.IsTold()) plan.pCodePages = &codePages;
   plan.bPreserveTimes = options.bPreserveTimes;
   for (const FileItem& item : items) {

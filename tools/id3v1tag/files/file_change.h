@@ -1,6 +1,6 @@
 // The tag bytes of a file, and the changes of them that lose no byte of
 // another program and never report success for a file that changed under
-// them (README, "How files are changed"):
+// them (docs/file-changes.md):
 //  - the file is locked (CTagFile::Lock) from the read of its tag to the
 //    read-back of the change, so that runs of the tool on one file take turns;
 //  - right before the change the size and the tag are checked again;

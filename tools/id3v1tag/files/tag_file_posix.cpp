@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/files/posix_reason.h"
+#include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
 
-namespace {
-
-std::string Reason(int error) {
+std::string PosixReason(int error) {
   switch (error) {
     case ENOENT: return "no such file";
     case EACCES:
@@ -25,6 +25,10 @@ std::string Reason(int error) {
     default: return std::strerror(error);
   }
 }
+
+namespace {
+
+std::string Reason(int error) { return PosixReason(error); }
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
@@ -235,9 +239,16 @@ bool CDurableChanges::AfterChange(CTagFile& /*file*/, std::string* /*reason*/) {
 
 bool CDurableChanges::Commit(std::filesystem::path* where, std::string* reason) {
   for (const FileSystem& fileSystem : m_fileSystems) {
-    if (::syncfs(Fd(fileSystem.hFile)) != 0) {
+    const int fd = Fd(fileSystem.hFile);
+    const bool durable = hooks::MakeDurable(
+        [&] {
+          if (::syncfs(fd) == 0) return true;
+          *reason = Reason(errno);
+          return false;
+        },
+        reason);
+    if (!durable) {
       *where = fileSystem.path;
-      *reason = Reason(errno);
       return false;
     }
   }

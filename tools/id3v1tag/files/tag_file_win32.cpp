@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/test_hooks.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -245,7 +246,7 @@ bool CDurableChanges::BeforeChange(const CTagFile& /*file*/, const std::filesyst
 }
 
 bool CDurableChanges::AfterChange(CTagFile& file, std::string* reason) {
-  return file.Flush(reason);
+  return hooks::MakeDurable([&] { return file.Flush(reason); }, reason);
 }
 
 bool CDurableChanges::Commit(std::filesystem::path* /*where*/, std::string* /*reason*/) {

@@ -9,7 +9,7 @@ namespace {
 // Threads overlap the reads' system calls; beyond a few they contend for the
 // process's descriptor table (every open and close takes its lock) and cost
 // more than they gain. Six was the fastest of 4 to 8 in repeated interleaved
-// sessions (README, Performance: measured on 10,000 and 100,000 files).
+// sessions (docs/performance.md: measured on 10,000 and 100,000 files).
 constexpr unsigned kMostWorkers = 6;
 
 unsigned WorkerCount() {

@@ -1,17 +1,26 @@
 // The settings store's file: where it lives, that a damaged file is never
-// overwritten, that writes are whole (temporary file and rename) and that
-// writers in several threads and processes keep each other's values.
+// overwritten, that writes are whole (temporary file and rename: a reader
+// without the lock sees the store before or after a write, a write cut short
+// leaves the old store) and that writers in several threads and processes
+// keep each other's values.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +342,237 @@ TEST_F(RegistryFile, WritersInProcessesKeepEachOthersValues) {
     }
   }
   EXPECT_EQ(FolderEntries(Store().parent_path()), (std::vector<std::string>{"registry", "registry.lock"}));
+}
+
+// ---- Whole replacement ----------------------------------------------------
+
+std::u16string Name(const std::string& prefix, int i) {
+  return utf::Utf8ToUtf16(prefix + std::to_string(i));
+}
+
+// The dword of a value in a store read from its text, or -1 when missing.
+int64_t DwordIn(platform::posix::CRegistryStore& store, const std::u16string& keyPath,
+                const std::u16string& name) {
+  platform::posix::StoredKey* key = store.FindKey(u"HKEY_LOCAL_MACHINE\\" + keyPath);
+  platform::posix::StoredValue* value = key != nullptr ? key->FindValue(name) : nullptr;
+  if (value == nullptr || value->data.size() != 4) return -1;
+  const std::vector<uint8_t>& d = value->data;
+  return d[0] | (d[1] << 8) | (d[2] << 16) | (static_cast<int64_t>(d[3]) << 24);
+}
+
+// A store of some size: values before and after the key the writers add to,
+// so that a store cut anywhere lacks some of them.
+constexpr int kSeedValues = 300;
+
+void WriteSeedStore(const fs::path& file) {
+  platform::posix::CRegistryStore store;
+  auto key = [&store](const std::u16string& path) -> std::vector<platform::posix::StoredValue>& {
+    bool added = false;
+    return store.AddKey(u"HKEY_LOCAL_MACHINE\\" + path, &added).values;
+  };
+  auto seed = [](std::vector<platform::posix::StoredValue>& values, const std::string& prefix) {
+    for (int i = 0; i < kSeedValues; ++i) {
+      values.push_back({Name(prefix, i), 4, {static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 0}});
+    }
+  };
+  key(u"SOFTWARE");
+  seed(key(u"SOFTWARE\\Head"), "head");
+  key(u"SOFTWARE\\Writers");
+  seed(key(u"SOFTWARE\\Tail"), "tail");
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << platform::posix::FormatRegistryStore(store);
+}
+
+TEST_F(RegistryFile, AReaderWithoutTheLockSeesOnlyWholeStores) {
+  WriteSeedStore(Store());
+  // Writers of this process and of others, each adding its values one write
+  // at a time; counters in memory the processes share tell the reader how
+  // many writes of each have returned.
+  constexpr int kThreads = 4;
+  constexpr int kProcesses = 3;
+  constexpr int kWriters = kThreads + kProcesses;
+  constexpr int kWritesEach = 25;
+  static_assert(std::atomic<int>::is_always_lock_free);
+  void* shared = ::mmap(nullptr, sizeof(std::atomic<int>) * kWriters, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto* done = new (shared) std::atomic<int>[kWriters]();
+  auto writerName = [](int writer, int i) { return Name("w" + std::to_string(writer) + "v", i); };
+  auto writeAll = [&](int writer) {
+    bool ok = true;
+    for (int i = 0; i < kWritesEach; ++i) {
+      ok = WriteDword(u"SOFTWARE\\Writers", writerName(writer, i),
+                      static_cast<uint32_t>(writer * 1000 + i)) == 0 && ok;
+      done[writer].fetch_add(1, std::memory_order_release);
+    }
+    return ok;
+  };
+
+  // The processes first, held until the threads run too (fork before threads).
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      ::_exit(writeAll(kThreads + p) ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+
+  std::atomic<bool> writing{true};
+  int reads = 0;
+  std::string failure;  // the first store that was not whole
+  std::thread fileReader([&] {
+    std::set<std::u16string> seen;
+    while (writing.load() && failure.empty()) {
+      int before[kWriters];
+      for (int w = 0; w < kWriters; ++w) before[w] = done[w].load(std::memory_order_acquire);
+      const std::string text = ReadText(Store());
+      ++reads;
+      platform::posix::CRegistryStore store;
+      if (text.empty() || !platform::posix::ParseRegistryStore(text, &store)) {
+        failure = "not a whole store: \"" + text.substr(0, 200) + "\"";
+        break;
+      }
+      if (platform::posix::FormatRegistryStore(store) != text) {
+        failure = "more or less than one store";
+        break;
+      }
+      for (int i = 0; i < kSeedValues && failure.empty(); ++i) {
+        if (DwordIn(store, u"SOFTWARE\\Head", Name("head", i)) != i ||
+            DwordIn(store, u"SOFTWARE\\Tail", Name("tail", i)) != i) {
+          failure = "a value written before the writers started is missing";
+        }
+      }
+      for (int w = 0; w < kWriters && failure.empty(); ++w) {
+        for (int i = 0; i < kWritesEach; ++i) {
+          const std::u16string name = writerName(w, i);
+          const int64_t value = DwordIn(store, u"SOFTWARE\\Writers", name);
+          const bool returned = i < before[w];
+          if (value == -1 && (returned || seen.count(name) != 0)) {
+            failure = "a value whose write had returned or that was read before is missing";
+            break;
+          }
+          if (value != -1 && value != w * 1000 + i) {
+            failure = "a value reads wrong";
+            break;
+          }
+          if (value != -1) seen.insert(name);
+        }
+      }
+    }
+  });
+  // The registry functions read without the lock as well.
+  std::atomic<int> missedReads{0};
+  std::thread keyReader([&] {
+    while (writing.load()) {
+      if (ReadDword(u"SOFTWARE\\Tail", Name("tail", kSeedValues - 1)) != kSeedValues - 1) {
+        ++missedReads;
+      }
+    }
+  });
+
+  std::vector<std::thread> writers;
+  std::atomic<int> failedWriters{0};
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      if (!writeAll(t)) ++failedWriters;
+    });
+  }
+  ::close(gate[1]);  // the processes go
+  for (std::thread& writer : writers) writer.join();
+  for (const pid_t pid : children) {
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  writing = false;
+  fileReader.join();
+  keyReader.join();
+  ::munmap(shared, sizeof(std::atomic<int>) * kWriters);
+
+  EXPECT_EQ(failedWriters, 0);
+  EXPECT_EQ(failure, "") << "after " << reads << " reads";
+  EXPECT_EQ(missedReads, 0);
+  EXPECT_GT(reads, 0);
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kWritesEach; ++i) {
+      EXPECT_EQ(ReadDword(u"SOFTWARE\\Writers", writerName(w, i)), w * 1000 + i);
+    }
+  }
+}
+
+TEST_F(RegistryFile, AWriteReplacesTheStoreFileAndLeavesTheOldOneWhole) {
+  // A reader that opened the store before a write reads the old store to its
+  // end: the write made a new file and left the old one as it was.
+  WriteSeedStore(Store());
+  const std::string old = ReadText(Store());
+  const int held = ::open(Store().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(WriteDword(u"SOFTWARE\\Writers", u"new", 1), 0);
+  std::string still;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(held, buffer, sizeof buffer)) > 0;) still.append(buffer, n);
+  ::close(held);
+  EXPECT_TRUE(still == old) << "the old store reads " << still.size() << " bytes of " << old.size();
+  EXPECT_TRUE(ReadText(Store()) != old);
+  EXPECT_EQ(ReadDword(u"SOFTWARE\\Writers", u"new"), 1);
+}
+
+TEST_F(RegistryFile, AWriteCutShortByTheFileSizeLimitLeavesTheOldStore) {
+  // A child process may write files of half the store's size only; it adds a
+  // value that makes the store larger. Whether the write fails (EFBIG) or the
+  // writer is killed by SIGXFSZ, the store stays as it was.
+  struct Row {
+    const char* name;
+    bool bSignalIgnored;
+  };
+  const Row rows[] = {{"the write fails", true}, {"the writer is killed", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Store().parent_path());
+    WriteSeedStore(Store());
+    const std::string old = ReadText(Store());
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (row.bSignalIgnored) ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{old.size() / 2, old.size() / 2};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+      platform::KeyHandle key = nullptr;
+      if (platform::RegCreateKeyW(platform::KeyLocalMachine(), u"SOFTWARE\\Writers", &key) != 0) {
+        ::_exit(4);
+      }
+      const std::vector<uint8_t> large(old.size(), 0xAB);
+      const int32_t result = platform::RegSetValueExW(key, u"large", 0, 3, large.data(),
+                                                      static_cast<uint32_t>(large.size()));
+      ::_exit(result == platform::kErrorRegistryIoFailed ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (row.bSignalIgnored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_EQ(FolderEntries(Store().parent_path()),
+                (std::vector<std::string>{"registry", "registry.lock"}))
+          << "the part written is removed";
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    }
+    EXPECT_TRUE(ReadText(Store()) == old) << "the store changed";
+    EXPECT_EQ(ReadDword(u"SOFTWARE\\Tail", Name("tail", kSeedValues - 1)), kSeedValues - 1);
+    // The next write goes through and keeps everything.
+    ASSERT_EQ(WriteDword(u"SOFTWARE\\Writers", u"after", 2), 0);
+    EXPECT_EQ(ReadDword(u"SOFTWARE\\Writers", u"after"), 2);
+    EXPECT_EQ(ReadDword(u"SOFTWARE\\Head", Name("head", 0)), 0);
+    EXPECT_EQ(ReadDword(u"SOFTWARE\\Tail", Name("tail", kSeedValues - 1)), kSeedValues - 1);
+  }
 }
 
 }  // namespace
