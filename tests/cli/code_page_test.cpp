@@ -120,6 +120,22 @@ TEST_F(CodePageTest, AnUncertainTagKeepsTheSystemsPageAndSaysSo) {
   }
 }
 
+TEST_F(CodePageTest, AFolderDecidesOverAllItsFilesAlsoAroundASubfolder) {
+  // -r shows "album/a.mp3", "album/b/x.mp3", "album/c.mp3": a.mp3 alone is
+  // uncertain, the folder is not (c.mp3 is Russian), and its subfolder's
+  // Western tag is its own.
+  Write("album/a.mp3", Frames(1) + Block({"\xC5\xC4\xD6", "", "", "", "", 1, 12}));
+  Write("album/b/x.mp3", Frames(1) + Block({"Pet\xE4j\xE4ver\xE4j\xE4t", "", "", "", "", 2, 12}));
+  Write("album/c.mp3", Frames(1) + Block({kCuckoo1251 + " \xEB\xE5\xF1\xED\xE0\xFF", "", "", "",
+                                          "", 3, 12}));
+  const ProcessResult result = Run({"--json", "-r", "--fields=title", "--code-page=auto-dir", "album"});
+  ASSERT_EQ(result.nExitCode, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "{\"file\":\"album/a.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"ЕДЦ\"}}\n"
+            "{\"file\":\"album/b/x.mp3\",\"code_page\":1252,\"tag\":{\"title\":\"Petäjäveräjät\"}}\n"
+            "{\"file\":\"album/c.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"Кукушка лесная\"}}\n");
+}
+
 TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {
   Write("song.mp3", Frames(1) + Block({kCuckoo1251, "", "", "", "", 1, 12}));
   for (const char* given : {"cp1251", "windows-1251", "1251", "CP1251", "x-cp1251"}) {

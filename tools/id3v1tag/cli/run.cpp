@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -133,27 +134,39 @@ int Run(std::vector<std::string> arguments) {
     if (std::find(ids.begin(), ids.end(), ATTR_GENRE) != ids.end() && !GenreListReadable(&genres)) {
       reporter.Warning(genres, "every genre shows as \"Other\"");
     }
-    // auto-dir reads every tag before it shows the first: a folder's code
-    // page comes from all of its tags.
-    std::vector<std::pair<std::string, ShowRead>> held;
-    if (codePages.NeedsFolders()) {
-      std::string heldName;
-      ShowRead heldRead;
-      while (reads.Next(&heldName, &heldRead)) {
-        if (heldRead.bRead) codePages.AddToFolder(module, PathOf(heldName), heldRead.tag);
-        held.emplace_back(std::move(heldName), std::move(heldRead));
-      }
-    }
-    size_t nextHeld = 0;
+    // auto-dir: a folder's code page comes from all of its tags, so its files
+    // are held until the last of them is read. One name walked with -r is
+    // walked depth first: once a file comes that is outside a folder, no file
+    // of that folder is left to come, and its files are shown while the rest
+    // are read. Otherwise every file is read before the first is shown.
+    const bool walkedOnce = options.bRecursive && options.files.size() == 1;
+    struct Held {
+      std::string name;
+      ShowRead read;
+      CCodePageChoice::FolderName folder;
+    };
+    std::deque<Held> held;
+    bool readsLeft = true;
     DecodedTag decoded;
     std::string name;
     ShowRead read;
     auto next = [&] {
       if (!codePages.NeedsFolders()) return reads.Next(&name, &read);
-      if (nextHeld == held.size()) return false;
-      name = std::move(held[nextHeld].first);
-      read = std::move(held[nextHeld].second);
-      ++nextHeld;
+      while (readsLeft && (held.empty() || !walkedOnce ||
+                           CCodePageChoice::Holds(held.front().folder, held.back().folder))) {
+        Held file;
+        if (!reads.Next(&file.name, &file.read)) {
+          readsLeft = false;
+          break;
+        }
+        file.folder = codePages.AddToFolder(module, PathOf(file.name),
+                                            file.read.bRead ? file.read.tag : FileTag{});
+        held.push_back(std::move(file));
+      }
+      if (held.empty()) return false;
+      name = std::move(held.front().name);
+      read = std::move(held.front().read);
+      held.pop_front();
       return true;
     };
     while (next()) {

@@ -61,17 +61,27 @@ TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   return {m_pGet(), detection.bDetected};
 }
 
-const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file) {
+const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file,
+                                                             FolderCache* cache) {
   const FolderName& whole = file.native();
   const size_t cut = file.has_parent_path() ? file.parent_path().native().size() : 0;
-  if (m_lastFolder.empty() || whole.compare(0, cut, m_lastParent) != 0 ||
-      cut != m_lastParent.size()) {
-    m_lastParent.assign(whole, 0, cut);
-    m_lastFolder = std::filesystem::absolute(file).lexically_normal().parent_path().native();
-    m_pLastTags = nullptr;
-    m_pLastPage = nullptr;
+  if (cache->folder.empty() || cut != cache->parent.size() ||
+      whole.compare(0, cut, cache->parent) != 0) {
+    cache->parent.assign(whole, 0, cut);
+    cache->folder = std::filesystem::absolute(file).lexically_normal().parent_path().native();
+    cache->pEntry = nullptr;
   }
-  return m_lastFolder;
+  return cache->folder;
+}
+
+bool CCodePageChoice::Holds(const FolderName& folder, const FolderName& inner) {
+  if (inner.compare(0, folder.size(), folder) != 0) return false;
+  if (inner.size() == folder.size()) return true;
+  const auto isSeparator = [](auto c) {
+    return c == '/' || c == std::filesystem::path::preferred_separator;
+  };
+  // "/music" holds "/music/a", not "/musical"; a root ("/", "C:\\") ends in its separator.
+  return isSeparator(inner[folder.size()]) || (!folder.empty() && isSeparator(folder.back()));
 }
 
 TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag) {
@@ -87,11 +97,15 @@ TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag
   return fields;
 }
 
-void CCodePageChoice::AddToFolder(const CTagModule& module, const std::filesystem::path& file,
-                                  const FileTag& tag) {
-  const FolderName& folder = FolderOf(file);
-  if (m_pLastTags == nullptr) m_pLastTags = &m_folderTags[folder];
-  if (tag.bHasTag) m_pLastTags->push_back(FieldsOf(module, tag));
+const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const CTagModule& module,
+                                                               const std::filesystem::path& file,
+                                                               const FileTag& tag) {
+  const FolderName& folder = FolderOf(file, &m_adding);
+  if (m_adding.pEntry == nullptr) m_adding.pEntry = &m_folderTags[folder];
+  if (tag.bHasTag) {
+    static_cast<std::vector<TagFields>*>(m_adding.pEntry)->push_back(FieldsOf(module, tag));
+  }
+  return folder;
 }
 
 TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
@@ -109,20 +123,24 @@ TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem
     case CodePageOption::Kind::kPerFolder:
       break;
   }
-  const FolderName& folder = FolderOf(file);
-  if (m_pLastPage == nullptr) {
+  const FolderName& folder = FolderOf(file, &m_using);
+  if (m_using.pEntry == nullptr) {
     auto found = m_folderPages.find(folder);
     if (found == m_folderPages.end()) {
-      const std::vector<TagFields>& tags = m_folderTags[folder];
+      const auto tags = m_folderTags.find(folder);
       const code_page_detect::Detection page =
-          tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, m_uKept);
+          tags == m_folderTags.end() || tags->second.empty()
+              ? kPlain
+              : code_page_detect::DetectFolderOrKeep(tags->second, m_uKept);
       found = m_folderPages.emplace(folder, page).first;
-      m_folderTags.erase(folder);
-      m_pLastTags = nullptr;
+      if (tags != m_folderTags.end()) {
+        if (m_adding.pEntry == &tags->second) m_adding.pEntry = nullptr;
+        m_folderTags.erase(tags);
+      }
     }
-    m_pLastPage = &found->second;
+    m_using.pEntry = &found->second;
   }
-  return Set(*m_pLastPage);
+  return Set(*static_cast<const code_page_detect::Detection*>(m_using.pEntry));
 }
 
 }  // namespace id3v1tag

@@ -38,7 +38,13 @@ class CCodePageChoice {
   bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
   // auto-dir: every tag of a folder is added before the first Use in it.
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
-  void AddToFolder(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  // A folder's name, absolute and normal.
+  using FolderName = std::filesystem::path::string_type;
+  // Adds the file's tag (none without one) to its folder's and returns the folder.
+  const FolderName& AddToFolder(const CTagModule& module, const std::filesystem::path& file,
+                                const FileTag& tag);
+  // Whether inner is folder or lies inside it.
+  static bool Holds(const FolderName& folder, const FolderName& inner);
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
@@ -53,10 +59,15 @@ class CCodePageChoice {
   // The bytes of the tag's text fields, through the module.
   code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
   TagCodePage Set(code_page_detect::Detection detection);
-  // The file's folder, absolute and normal, made again only when the folder
-  // changes (the files of a folder come one after another).
-  using FolderName = std::filesystem::path::string_type;
-  const FolderName& FolderOf(const std::filesystem::path& file);
+  // The file's folder, made again only when the folder changes (the files
+  // of a folder come one after another); *pEntry is reset then. Adding and
+  // using keep one of these each, as they go through the files apart.
+  struct FolderCache {
+    FolderName parent;  // the last file's parent as given
+    FolderName folder;  // and its folder
+    void* pEntry = nullptr;
+  };
+  static const FolderName& FolderOf(const std::filesystem::path& file, FolderCache* cache);
 
   CodePageOption m_option;
   std::unique_ptr<CLoadedModule> m_pQVBase;
@@ -67,11 +78,8 @@ class CCodePageChoice {
   // auto-dir: the tags of each folder, then the page detected for it.
   std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
   std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
-  FolderName m_lastParent;  // the last file's parent as given
-  FolderName m_lastFolder;  // and its folder
-  // The entries of m_lastFolder, null until looked up.
-  std::vector<code_page_detect::TagFields>* m_pLastTags = nullptr;
-  const code_page_detect::Detection* m_pLastPage = nullptr;
+  FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
+  FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
   std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
 };
 
