@@ -30,6 +30,29 @@ const CharacterModel* FindCharacterModel(std::string_view name) {
   return nullptr;
 }
 
+void CModelScorer::CIndex::Reserve(size_t count) {
+  size_t size = 16;
+  while (size < count * 2) size *= 2;
+  m_keys.assign(size, 0);
+  m_indices.assign(size, 0);
+}
+
+void CModelScorer::CIndex::Add(uint32_t key, uint32_t index) {
+  const size_t mask = m_keys.size() - 1;
+  size_t slot = Slot(key, mask);
+  while (m_keys[slot] != 0) slot = (slot + 1) & mask;
+  m_keys[slot] = key;
+  m_indices[slot] = index;
+}
+
+int64_t CModelScorer::CIndex::Find(uint32_t key) const {
+  const size_t mask = m_keys.size() - 1;
+  for (size_t slot = Slot(key, mask);; slot = (slot + 1) & mask) {
+    if (m_keys[slot] == key) return m_indices[slot];
+    if (m_keys[slot] == 0) return -1;
+  }
+}
+
 CModelScorer::CModelScorer(const CharacterModel& model)
     : m_model(model), m_logSymbol(model.nSymbols), m_logFirst(model.nSymbols),
       m_logPair(model.nPairs) {
@@ -42,11 +65,15 @@ CModelScorer::CModelScorer(const CharacterModel& model)
     symbol[i] = (model.pSymbolCounts[i] + evenShare) / total;
     m_logSymbol[i] = static_cast<float>(std::log(symbol[i]));
   }
-  const uint16_t* symbolsEnd = model.pSymbols + model.nSymbols;
-  const auto indexOf = [&](uint16_t s) {
-    const uint16_t* found = std::lower_bound(model.pSymbols, symbolsEnd, s);
-    return found != symbolsEnd && *found == s ? found - model.pSymbols : -1;
-  };
+  m_symbolIndex.Reserve(model.nSymbols);
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    m_symbolIndex.Add(model.pSymbols[i], static_cast<uint32_t>(i));
+  }
+  m_pairIndex.Reserve(model.nPairs);
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    m_pairIndex.Add(model.pPairs[p], static_cast<uint32_t>(p));
+  }
+  const auto indexOf = [&](uint16_t s) { return SymbolIndex(s); };
   for (size_t p = 0; p < model.nPairs; ++p) {
     const auto prev = indexOf(static_cast<uint16_t>(model.pPairs[p] >> 16));
     if (prev >= 0) first[prev] += model.pPairCounts[p];
@@ -65,23 +92,18 @@ CModelScorer::CModelScorer(const CharacterModel& model)
 }
 
 double CModelScorer::NextWeight(uint16_t next) const {
-  const uint16_t* end = m_model.pSymbols + m_model.nSymbols;
-  const uint16_t* found = std::lower_bound(m_model.pSymbols, end, next);
-  return (found != end && *found == next ? m_logSymbol[found - m_model.pSymbols] : m_logUnseen) +
-         std::log(kPairPrior);
+  const int64_t found = SymbolIndex(next);
+  return (found >= 0 ? m_logSymbol[found] : m_logUnseen) + std::log(kPairPrior);
 }
 
 double CModelScorer::FirstWeight(uint16_t prev) const {
-  const uint16_t* end = m_model.pSymbols + m_model.nSymbols;
-  const uint16_t* found = std::lower_bound(m_model.pSymbols, end, prev);
-  return found != end && *found == prev ? m_logFirst[found - m_model.pSymbols] : 0;
+  const int64_t found = SymbolIndex(prev);
+  return found >= 0 ? m_logFirst[found] : 0;
 }
 
 double CModelScorer::PairLogProbability(uint16_t prev, uint16_t next) const {
-  const uint32_t key = static_cast<uint32_t>(prev) << 16 | next;
-  const uint32_t* pairsEnd = m_model.pPairs + m_model.nPairs;
-  const uint32_t* pair = std::lower_bound(m_model.pPairs, pairsEnd, key);
-  if (pair != pairsEnd && *pair == key) return m_logPair[pair - m_model.pPairs];
+  const int64_t pair = m_pairIndex.Find(static_cast<uint32_t>(prev) << 16 | next);
+  if (pair >= 0) return m_logPair[pair];
   return NextWeight(next) - FirstWeight(prev);
 }
 

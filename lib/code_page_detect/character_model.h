@@ -68,7 +68,26 @@ class CModelScorer {
   }
 
  private:
+  // Where a key (a symbol, or a pair as prev << 16 | next) is in the model's
+  // sorted table, found by open addressing rather than a binary search.
+  class CIndex {
+   public:
+    void Add(uint32_t key, uint32_t index);
+    // The index, or -1 when the key is not in the table.
+    int64_t Find(uint32_t key) const;
+    void Reserve(size_t count);
+
+   private:
+    static size_t Slot(uint32_t key, size_t mask) { return (key * 0x9E3779B1u) & mask; }
+    std::vector<uint32_t> m_keys;  // 0: an empty slot (no symbol or pair has key 0)
+    std::vector<uint32_t> m_indices;
+  };
+
+  int64_t SymbolIndex(uint16_t symbol) const { return m_symbolIndex.Find(symbol); }
+
   const CharacterModel& m_model;
+  CIndex m_symbolIndex;
+  CIndex m_pairIndex;
   std::vector<float> m_logSymbol;  // per symbol of the model: its frequency
   std::vector<float> m_logFirst;   // per symbol: the weight of the pairs it starts
   std::vector<float> m_logPair;    // per kept pair

@@ -158,10 +158,10 @@ bool AllPlainAscii(const std::vector<TagFields>& tags) {
 
 // Each candidate's score over the tags. A folder repeats its artist and album
 // in every tag: a field the same as the one in the same place of the tag
-// before is counted again without being read again. With prune, a multi-byte
-// candidate (scored after the single-byte ones) is left as soon as it falls
-// more than kClearMargin behind the best of those: scores only fall, so it
-// can be neither the answer nor a close rival.
+// before is counted again without being read again. With prune, a candidate
+// is left as soon as it falls more than kClearMargin behind one scored before
+// it (the single-byte ones first, whose tables make them cheap): scores only
+// fall, so it can be neither the answer nor a close rival.
 std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, bool prune) {
   std::array<double, kCandidateCount> scores;
   for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
@@ -183,12 +183,9 @@ std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, b
         }
         previous = &fields;
       }
+      if (prune) floor = std::max(floor, scores[c] - kClearMargin);
     }
-    if (prune && singleByte) {
-      for (size_t c = 0; c < kCandidateCount; ++c) {
-        if (kCandidates[c].bSingleByte) floor = std::max(floor, scores[c] - kClearMargin);
-      }
-    }
+
   }
   return scores;
 }
