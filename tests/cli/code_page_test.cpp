@@ -130,10 +130,20 @@ TEST_F(CodePageTest, AFolderDecidesOverAllItsFilesAlsoAroundASubfolder) {
                                           "", 3, 12}));
   const ProcessResult result = Run({"--json", "-r", "--fields=title", "--code-page=auto-dir", "album"});
   ASSERT_EQ(result.nExitCode, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "{\"file\":\"album/a.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"ЕДЦ\"}}\n"
-            "{\"file\":\"album/b/x.mp3\",\"code_page\":1252,\"tag\":{\"title\":\"Petäjäveräjät\"}}\n"
-            "{\"file\":\"album/c.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"Кукушка лесная\"}}\n");
+  const std::vector<json> lines = JsonLines(result.out);
+  const json expected[] = {
+      {{"file", "album/a.mp3"}, {"code_page", 1251}, {"tag", {{"title", "ЕДЦ"}}}},
+      {{"file", "album/b/x.mp3"}, {"code_page", 1252}, {"tag", {{"title", "Petäjäveräjät"}}}},
+      {{"file", "album/c.mp3"}, {"code_page", 1251}, {"tag", {{"title", "Кукушка лесная"}}}},
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    json shown = lines[i];
+    std::string file = shown["file"];
+    std::replace(file.begin(), file.end(), '\\', '/');  // the walk's names on Windows
+    shown["file"] = file;
+    EXPECT_EQ(shown, expected[i]);
+  }
 }
 
 TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {

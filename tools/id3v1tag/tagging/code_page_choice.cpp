@@ -88,11 +88,11 @@ TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag
   TagFields fields;
   if (!tag.bHasTag || !m_pSet(kByteForByte)) return fields;
   std::string ignored;
-  const std::optional<DecodedTag> decoded = module.Decode(tag.block, kTextFields, &ignored);
-  if (!decoded) return fields;
+  if (!module.DecodeInto(tag.block, kTextFields, &m_decoded, &ignored)) return fields;
   for (TagAttributeId id : kTextFields) {
     std::string& bytes = fields.emplace_back();
-    for (char16_t unit : decoded->at(id).value_or(u"")) bytes.push_back(static_cast<char>(unit));
+    const std::optional<std::u16string>& text = m_decoded[id];
+    if (text) bytes.assign(text->begin(), text->end());  // each unit is one byte
   }
   return fields;
 }

@@ -78,6 +78,7 @@ class CCodePageChoice {
   // auto-dir: the tags of each folder, then the page detected for it.
   std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
   std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
+  DecodedTag m_decoded;  // FieldsOf's, reused
   FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
   FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
   std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
