@@ -3,7 +3,8 @@
 measured, and the training text of the detector's character statistics, from
 words and names in Debian's packaged data:
 
-  hunspell dictionaries   en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
+  hunspell dictionaries   (their stems; with --forms also inflected forms,
+                          through hunspell-tools' unmunch) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
                           pt_BR, nl, sv_SE, da_DK, nb_NO, is_IS, ca; pl_PL,
                           cs_CZ, sk_SK, hu_HU, sl_SI, hr_HR, ro_RO; ru_RU,
                           uk_UA, be_BY, bg_BG, sr_RS; el_GR; tr_TR; he_IL; ar;
@@ -28,6 +29,7 @@ boundary, as tag writers cut them. Columns, tab-separated:
 with code_page the page the tag was written in and the fields as hex bytes.
 
   make_set.py --set SET.tsv [--training DIR] [--seed N] [--hold-out] [--marked SHARE]
+              [--forms N]
 
 With --hold-out the evaluation words are left out altogether: the set is made
 of one half of the training side's words and the training text of the other,
@@ -127,7 +129,37 @@ def side(key, hold_out):
     return None if digest[0] & 1 == 0 else digest[1] & 1
 
 
-def hunspell_words(name):
+def is_word(word):
+    # Letters with their marks (Thai vowels and tones, Hebrew and Arabic points).
+    letters = "".join(c for c in word if unicodedata.category(c) != "Mn")
+    return re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['-])*[^\W\d_])?", letters) is not None
+
+
+def inflected_forms(path, encoding, limit):
+    """At most limit of the word forms the dictionary's affix rules make of its
+    stems (hunspell-tools' unmunch): every n-th, n doubling whenever twice
+    limit are kept; nothing when unmunch fails on the dictionary."""
+    import subprocess
+    forms, step, seen = [], 1, 0
+    try:
+        with subprocess.Popen(["unmunch", path + ".dic", path + ".aff"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL) as process:
+            for raw in process.stdout:
+                seen += 1
+                if seen % step:
+                    continue
+                word = raw.decode(encoding, "replace").strip().split("/")[0]
+                if is_word(word):
+                    forms.append(unicodedata.normalize("NFC", word))
+                if len(forms) >= 2 * limit:
+                    forms, step = forms[1::2], step * 2
+    except OSError:
+        return []
+    return forms[:limit]
+
+
+def hunspell_words(name, forms):
+    """The stems of a hunspell dictionary and up to forms of their inflected forms."""
     path = os.path.join(HUNSPELL, name)
     encoding = "utf-8"
     with open(path + ".aff", "rb") as f:
@@ -140,11 +172,9 @@ def hunspell_words(name):
         next(f)
         for raw in f:
             word = raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0]
-            # Letters with their marks (Thai vowels and tones, Hebrew and Arabic points).
-            letters = "".join(c for c in word if unicodedata.category(c) != "Mn")
-            if re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['-])*[^\W\d_])?", letters):
+            if is_word(word):
                 words.append(unicodedata.normalize("NFC", word))
-    return words
+    return words + (inflected_forms(path, encoding, forms) if forms else [])
 
 
 def cldr_texts(locale):
@@ -195,11 +225,11 @@ def opencc_phrases():
 SUBSTITUTES = {"ro": str.maketrans("șțȘȚ", "şţŞŢ")}
 
 
-def load_words(hold_out):
+def load_words(hold_out, forms):
     """language -> (evaluation words, training words)."""
     raw = collections.defaultdict(list)
     for language, dictionary in HUNSPELL_DICTIONARIES:
-        raw[language] += [(w, w) for w in hunspell_words(dictionary)]
+        raw[language] += [(w, w) for w in hunspell_words(dictionary, forms)]
     raw["fi"] = [(w, w) for t in cldr_texts("fi") for w in t.split()]
     raw["mk"] = [(w, w) for t in cldr_texts("mk") for w in t.split()]
     raw["ko"] += [(t, t) for t in cldr_texts("ko")]
@@ -336,8 +366,12 @@ def main():
     parser.add_argument("--marked", type=float, default=0.5,
                         help="share of the set's words drawn from those with letters beyond "
                              "ASCII (the rest from all words): lower makes harder tags")
+    parser.add_argument("--forms", type=int, default=0,
+                        help="add up to this many inflected forms of each hunspell dictionary "
+                             "(hunspell-tools' unmunch); tried with 150000 and not taken (see "
+                             "docs/code-pages.md)")
     args = parser.parse_args()
-    words = load_words(args.hold_out)
+    words = load_words(args.hold_out, args.forms)
     make_set(words, random.Random(args.seed), args.set, args.marked)
     if args.training:
         make_training(words, random.Random(args.seed + 1), args.training)
