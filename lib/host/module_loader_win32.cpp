@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <set>
+#include <system_error>
 
 #include "host/module_loader.h"
 #include "host/pe_imports_win32.h"
@@ -79,21 +80,24 @@ std::filesystem::path ProgramFolder() {
 
 std::string ModuleFileName(const std::string& baseName) { return baseName + ".dll"; }
 
-CLoadedModule::CLoadedModule(const std::string& baseName) {
-  // The folder of the program is searched first, as for the host.
+CLoadedModule::CLoadedModule(const std::string& baseName)
+    : m_path(ProgramFolder() / ModuleFileName(baseName)) {
+  // A full path: no DLL of that name elsewhere (the system's folders, PATH)
+  // is taken instead. The DLLs it needs are searched for as for the host,
+  // the program's folder first.
   const std::string name = ModuleFileName(baseName);
-  m_pHandle = ::LoadLibraryW(Wide(name).c_str());
+  m_pHandle = ::LoadLibraryW(m_path.c_str());
   if (m_pHandle != nullptr) return;
   const DWORD code = ::GetLastError();
   m_error = name + ": " + SystemMessage(code);
-  const std::filesystem::path file = FindDll(name);
-  if (file.empty()) {
-    m_error += "; no " + name + " beside the program or on the search path";
+  std::error_code ignored;
+  if (!std::filesystem::exists(m_path, ignored)) {
+    m_error += "; no " + name + " beside the program";
     return;
   }
   std::set<std::string> seen;
   std::string missing;
-  MissingImports(file, &seen, &missing);
+  MissingImports(m_path, &seen, &missing);
   if (!missing.empty()) m_error += "; " + name + " needs " + missing + ", not found";
 }
 

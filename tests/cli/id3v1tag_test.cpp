@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,18 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
        "id3v1tag: genre \"No Such Genre\" is not in the genre list (DbParams.ini beside the tool)\n"},
       {{"--genre=200", "a.mp3"}, 2, "",
        "id3v1tag: genre 200 is not in the genre list (DbParams.ini beside the tool)\n"},
+      {{"--help"}, 0, "  -y, --year=YEAR        1 to 9999; empty clears it\n", ""},
+      {{"--co=x", "a.mp3"}, 2, "",
+       "id3v1tag: option --co is ambiguous (--copy-from, --comment, --code-page)\n"},
+      {{"--re", "a.mp3"}, 2, "", "id3v1tag: option --re is ambiguous (--recursive, --remove)\n"},
+      {{"--jso=1", "a.mp3"}, 2, "", "id3v1tag: option --json takes no value\n"},
+      {{"a.mp3", "--tit"}, 2, "", "id3v1tag: option --title needs a value\n"},
+      {{"a.mp3", "-qt"}, 2, "", "id3v1tag: option -t needs a value\n"},
+      {{"--=x", "a.mp3"}, 2, "", "id3v1tag: unknown option --\n"},
+      {{"-T", "3/x", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"3/x\")"},
+      {{"-T", "/12", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"/12\")"},
+      {{"-T", "256/300", "a.mp3"}, 2, "", "the track must be a number from 0 to 255"},
+      {{"-L", "a.mp3"}, 2, "", "id3v1tag: --list-genres takes no file names\n"},
   };
   const std::string audio = Frames(3);
   Write("a.mp3", audio);
@@ -114,6 +128,35 @@ TEST_F(ToolTest, ShowsControlCharactersEscaped) {
   Write("odd.mp3", Frames(1) + Block({"a\x1b[2Jb", "tab\there", "", "", "", 1, 12}));
   const ProcessResult result = Run({"--fields=title,artist", "odd.mp3"});
   EXPECT_EQ(result.out, "odd.mp3\n  title:  a\\x1B[2Jb\n  artist: tab\\there\n");
+}
+
+TEST_F(ToolTest, MessagesEscapeControlCharactersAsTheOutputDoes) {
+  // A name or an argument that would clear the terminal, in each kind of
+  // message on stderr.
+  const std::string odd = "x\x1b[2J.mp3";
+  const std::string shown = "x\\x1B[2J.mp3";
+  struct Row {
+    const char* name;
+    Args args;
+    std::string err;  // part of stderr
+  };
+  const Row rows[] = {
+      {"a file that fails", {odd}, "id3v1tag: " + shown + ": "},
+      {"a file given to copy from", {"--copy-from=" + odd, "a.mp3"}, "id3v1tag: " + shown + ": "},
+      {"a usage error", {"--bogus\x1b[2J", "a.mp3"}, "unknown option --bogus\\x1B[2J\n"},
+      {"a warning", {"--title=" + std::string(31, 'T'), "--", "-\xC2\x85.mp3"},  // U+0085, allowed on Windows
+       "id3v1tag: warning: -\\u0085.mp3: the title was cut"},
+  };
+  Write("a.mp3", Frames(1));
+  Write("-\xC2\x85.mp3", Frames(1));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProcessResult result = Run(row.args);
+    EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    for (const char c : result.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+    }
+  }
 }
 
 TEST_F(ToolTest, ShowsJsonLines) {
@@ -340,6 +383,55 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
   EXPECT_TRUE(SameBytes(Read(name), before));
 }
 
+TEST_F(ToolTest, NamesThatAreNotUtf8AlsoComeInHex) {
+  // caf\xE8.mp3 and caf\xE9.mp3 both read caf\uFFFD.mp3: "file_hex" tells
+  // them apart. Bytes that are no UTF-8 reach a program only on POSIX; on
+  // Windows a name may hold a lone surrogate, whose UTF-16LE is given.
+  const bool windows = ProgramFileName("x") != "x";
+  const struct {
+    const char* label;
+    std::string name;
+    std::string file;  // "file" of the line
+    bool bMade;        // the file exists
+    const char* hex;   // null: a UTF-8 name, no "file_hex"
+    const char* windowsHex;  // null: the row is for POSIX only
+  } rows[] = {
+      {"a Latin-1 name", "caf\xE8.mp3", "caf\uFFFD.mp3", true, "636166e82e6d7033", nullptr},
+      {"another Latin-1 name", "caf\xE9.mp3", "caf\uFFFD.mp3", true, "636166e92e6d7033",
+       nullptr},
+      {"a lone surrogate (WTF-8 on Windows)", "caf\xED\xA0\x80.mp3",
+       "caf\uFFFD\uFFFD\uFFFD.mp3", false, "636166eda0802e6d7033",
+       "63006100660000d82e006d0070003300"},
+      {"UTF-8", "caf\xC3\xA9.mp3", "caf\xC3\xA9.mp3", true, nullptr, ""},
+  };
+  Args args = {"--json"};
+  std::vector<json> expected;
+  for (const auto& row : rows) {
+    if (windows && row.windowsHex == nullptr) continue;
+    if (row.bMade) Write(row.name, Frames(1));
+    args.push_back(row.name);
+    json line = {{"file", row.file}};
+    if (row.hex != nullptr) line["file_hex"] = windows ? row.windowsHex : row.hex;
+    if (row.bMade) {
+      line["tag"] = nullptr;
+    } else {
+      line["error"] = "no such file";
+    }
+    expected.push_back(line);
+  }
+  const ProcessResult result = Run(args);
+  EXPECT_EQ(JsonLines(result.out), expected) << result.out;
+  if (windows) return;
+  // The names -r builds: the folder's and the file's bytes.
+  const ProcessResult walked = Run({"-r", "--json", "."});
+  std::vector<std::string> hexes;
+  for (const json& line : JsonLines(walked.out)) {
+    hexes.push_back(line.contains("file_hex") ? line["file_hex"].get<std::string>() : "-");
+  }
+  EXPECT_EQ(hexes, (std::vector<std::string>{"-", "2e2f636166e82e6d7033", "2e2f636166e92e6d7033"}))
+      << walked.out;
+}
+
 TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   // A list of its own beside the tool: key 5 repeats the name of key 1, so
   // the module stores 1 for it.
@@ -452,6 +544,56 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
 // are merged as the walk goes (the test build sorts runs of a few names):
 // still every audio file once, in name order, whatever order the system
 // lists them in.
+TEST_F(ToolTest, AFileUnderSeveralNamesIsChangedAndCountedOnce) {
+  // One file reached by several names: the dry run and the run count it
+  // once, under the first name, and the dry run shows it once.
+  struct Row {
+    const char* name;
+    std::function<bool(const fs::path& file, const fs::path& other)> link;
+    Args args;  // before --title
+  };
+  const Row rows[] = {
+      {"a hard link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_hard_link(file, other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a symbolic link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_symlink(file.filename(), other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a name given twice", [](const fs::path&, const fs::path&) { return true; },
+       {"music/a.mp3", "music/a.mp3"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Path("music"));
+    const std::string before = Frames(1) + Block(kFull);
+    Write("music/a.mp3", before);
+    if (!row.link(Path("music/a.mp3"), Path("music/b.mp3"))) {
+      // Symbolic links need a privilege on Windows.
+      std::cout << "[   SKIP   ] " << row.name << ": the link cannot be made here\n";
+      continue;
+    }
+    Args args = {"-n", "--json", "--title=New"};  // --json: one line per file shown
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const ProcessResult dry = Run(args);
+    EXPECT_EQ(dry.nExitCode, 0) << dry.err;
+    EXPECT_EQ(dry.err, "id3v1tag: 1 read, 1 would change, 0 failed\n");
+    EXPECT_EQ(JsonLines(dry.out).size(), 1u) << dry.out;
+    args.erase(args.begin(), args.begin() + 2);
+    const ProcessResult real = Run(args);
+    EXPECT_EQ(real.nExitCode, 0) << real.err;
+    EXPECT_EQ(real.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(ShownTag(Run({"--json", "music/a.mp3"}))["title"], "New");
+  }
+}
+
 TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
   const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
                                   {"s", ".mp1"}, {"notes ", ".txt"}};

@@ -35,6 +35,16 @@ done
 [ "$(complete_words --code-page = koi)" = $'koi8-r\nkoi8-u' ] || fail "--code-page=koi"
 [ "$(complete_words --fields = title,ar)" = "title,artist" ] || fail "--fields=title,ar"
 [ "$(complete_words --genre = 'Hard')" = $'Hard Rock\nHardcore' ] || fail "--genre=Hard"
+# The value as the next word, after a long or a short option.
+[ "$(complete_words --genre 'Hard')" = $'Hard Rock\nHardcore' ] || fail "--genre Hard"
+[ "$(complete_words -q -g 'Hard')" = $'Hard Rock\nHardcore' ] || fail "-g Hard"
+[ "$(complete_words --code-page koi)" = $'koi8-r\nkoi8-u' ] || fail "--code-page koi"
+[ "$(complete_words --fields title,ar)" = "title,artist" ] || fail "--fields title,ar"
+[ -z "$(complete_words -t '')" ] || fail "-t offers something for a title"
+# Every short option of --help.
+for option in $("$tool" --help | grep -o -- '^  -[a-zA-Z]' | sort -u); do
+  grep -qx -- "$option" <<<"$(complete_words -)" || fail "the completion does not offer $option"
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -269,12 +269,7 @@ std::vector<std::string> CopiesIn(const fs::path& folder) {
 }
 
 TEST_F(ToId3v2Test, KilledRunsLeaveEveryFileOldOrNewAndTheNextRunClearsTheirCopies) {
-  const char* given = std::getenv("MEMID3V1_KILL_SEED");
-  const unsigned seed =
-      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
-  std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
-  RecordProperty("seed", std::to_string(seed));
-  std::mt19937 random(seed);
+  std::mt19937 random = KillTestRandom();
 
   constexpr int kFiles = 60;
   Args files;

@@ -36,6 +36,16 @@ dpkg-deb -x "$runtime_deb" "$work/deb"
 expect ".deb: the tool" '^  genre:   Ambient$' "$work/deb/usr/bin/id3v1tag" -q "$sample"
 expect ".deb: the documentation, every link resolving" '^ok: ' \
   bash "$source/tests/docs/doc_links_test.sh" "$work/deb/usr/share/doc/memid3v1"
+# The manual page compressed as Debian's policy asks, with gzip -9n: the
+# header's flags without a file name, no time stamp, "maximum compression".
+man_page="$work/deb/usr/share/man/man1/id3v1tag.1.gz"
+[ -f "$man_page" ] || fail "memid3v1.deb has no usr/share/man/man1/id3v1tag.1.gz"
+header="$(od -An -tx1 -N10 "$man_page" | tr -d ' \n')"
+{ [ "${header:0:6}" = 1f8b08 ] && [ $((0x${header:6:2} & 0x08)) -eq 0 ] &&
+  [ "${header:8:8}" = 00000000 ] && [ "${header:16:2}" = 02 ]; } ||
+  fail "the manual page is not compressed with gzip -9n (header $header)"
+gzip -dc "$man_page" | cmp -s - "$source/tools/id3v1tag/id3v1tag.1" || fail "the manual page differs from its source"
+echo "ok: .deb: the manual page is compressed with gzip -9n"
 
 mkdir "$work/zip"
 (cd "$work/zip" && unzip -q "$(one "$windows"/MemID3V1-*-win32.zip)")

@@ -3,6 +3,10 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "id3v1tag/cli/console.h"
 #include "id3v1tag/utf.h"
 
@@ -15,8 +19,6 @@ void PrepareStandardStreams() {
   if (::_isatty(::_fileno(stdout)) || ::_isatty(::_fileno(stderr))) {
     ::SetConsoleOutputCP(CP_UTF8);
   }
-  // Output that goes to a file or a pipe leaves in large writes.
-  if (!::_isatty(::_fileno(stdout))) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
 }
 
 std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
@@ -25,12 +27,27 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   wchar_t** list = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (list == nullptr) return arguments;
   for (int i = 1; i < count; ++i) {
-    arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(list[i])));
+    arguments.push_back(Utf16ToWtf8(reinterpret_cast<const char16_t*>(list[i])));
   }
   ::LocalFree(list);
   return arguments;
 }
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
+
+bool WriteToStdout(std::string_view bytes, std::string* reason) {
+  // A stdout the program was started without has no descriptor: _write
+  // fails with EBADF.
+  while (!bytes.empty()) {
+    const unsigned part = static_cast<unsigned>(std::min<size_t>(bytes.size(), 1u << 30));
+    const int put = ::_write(1, bytes.data(), part);
+    if (put <= 0) {
+      *reason = std::strerror(put < 0 ? errno : EIO);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
 
 }  // namespace id3v1tag

@@ -10,7 +10,7 @@ namespace id3v1tag {
 
 JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& path,
                          const WritePlan* plan, const std::vector<TagAttributeId>& ids,
-                         COutput* output, CReporter* reporter) {
+                         CFilesMet* met, COutput* output, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) {
@@ -21,7 +21,11 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
   };
   FileTag current;
   std::string reason;
-  if (!ReadFileTag(path, &current, &reason)) return fail(reason);
+  CTagFile file;
+  if (!file.Open(path, false, &reason)) return fail(reason);
+  met->Met(file);
+  if (!met->Handle(file)) return result;
+  if (!ReadTagAt(file, file.OpenedSize(), &current, &reason)) return fail(reason);
   result.bRead = true;
   if (plan == nullptr) {
     result.bChanged = current.bHasTag;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/files/path_text.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -14,8 +15,9 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 // Bytes copied as they are: printable ASCII but " and \.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
+constexpr char kHex[] = "0123456789abcdef";
+
 void AppendEscaped(unsigned char c, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   switch (c) {
     case '"': *out += "\\\""; return;
     case '\\': *out += "\\\\"; return;
@@ -92,12 +94,19 @@ void AppendValue(const std::u16string& value, std::string* scratch, std::string*
 
 void AppendFileMember(const std::string& file, std::string* out) {
   *out += "{\"file\":";
-  AppendJsonString(file, out);
+  if (AppendJsonString(file, out)) return;
+  *out += ",\"file_hex\":\"";
+  for (char c : SystemBytesOf(file)) {
+    *out += kHex[static_cast<unsigned char>(c) >> 4];
+    *out += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  *out += '"';
 }
 
 }  // namespace
 
-void AppendJsonString(const std::string& utf8, std::string* out) {
+bool AppendJsonString(const std::string& utf8, std::string* out) {
+  bool wellFormed = true;
   *out += '"';
   size_t i = 0;
   while (i < utf8.size()) {
@@ -120,9 +129,11 @@ void AppendJsonString(const std::string& utf8, std::string* out) {
     } else {
       *out += kReplacement;
       i += skip;
+      wellFormed = false;
     }
   }
   *out += '"';
+  return wellFormed;
 }
 
 void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,

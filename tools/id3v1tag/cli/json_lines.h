@@ -3,7 +3,9 @@
 // Strings come out as a JSON library writes them without ASCII escapes: the
 // UTF-8 bytes as they are, ", \ and the control characters escaped (\b \t
 // \n \f \r, the others as \u00xx), and each ill-formed part of a file name
-// that is not UTF-8 as one U+FFFD.
+// that is not UTF-8 as one U+FFFD. Such a name is also given as "file_hex"
+// after "file": the lowercase hex of its bytes as the system has them
+// (SystemBytesOf, path_text.h), so that a line can be mapped back to its file.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +18,9 @@
 
 namespace id3v1tag {
 
-// utf8 as a JSON string, quotes included, appended to out.
-void AppendJsonString(const std::string& utf8, std::string* out);
+// utf8 as a JSON string, quotes included, appended to out. False when some
+// part of it was not UTF-8 (and became U+FFFD).
+bool AppendJsonString(const std::string& utf8, std::string* out);
 
 // The lines, newline included, appended to out; "code_page" follows "file"
 // unless the page is 0, and "code_page_detected":false follows it when the

@@ -1,5 +1,6 @@
-// The command line: GNU-style options (--name=value or --name value, bundled
-// short flags, "--" ending the options), checked before any file is touched.
+// The command line: GNU-style options (--name=value or --name value, a long
+// name shortened as long as it names one option, bundled short options,
+// "--" ending the options), checked before any file is touched.
 #pragma once
 
 #include <map>
@@ -33,6 +34,9 @@ struct Options {
   std::vector<const FieldName*> showFields;
   // Fields to write, by attribute id, as UTF-8 text (already checked).
   std::map<TagAttributeId, std::string> values;
+  // What the run is to tell of a value it takes only part of, by attribute id
+  // (said once, before the files).
+  std::map<TagAttributeId, std::string> warnings;
   std::optional<std::string> copyFrom;
   std::vector<std::string> files;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "id3v1tag/cli/json_lines.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/utf.h"
 
 namespace id3v1tag {
@@ -12,11 +13,11 @@ namespace id3v1tag {
 namespace {
 
 void WriteLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+  WriteOutput(line);
+  WriteOutput("\n");
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(const std::string& text) { WriteOutput(text); }
 
 // Bytes that AppendPrintable copies as they are, whatever follows them.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }

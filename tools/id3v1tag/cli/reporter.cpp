@@ -1,6 +1,9 @@
 #include "id3v1tag/cli/reporter.h"
 
 #include <cstdio>
+#include <string>
+
+#include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
 
@@ -21,14 +24,16 @@ CReporter::CReporter(size_t total, bool quiet, bool terminal)
 
 void CReporter::Error(const std::string& file, const std::string& reason) {
   ClearProgress();
-  std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: %s: %s\n", file.c_str(), reason.c_str());
+  TellUser(file + ": " + reason);
 }
 
 void CReporter::Warning(const std::string& file, const std::string& message) {
   ClearProgress();
-  std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: warning: %s: %s\n", file.c_str(), message.c_str());
+  TellUser("warning: " + file + ": " + message);
+}
+
+void CReporter::LockWait(const std::string& file) {
+  if (m_nLockWaits++ == 0) Note(file, "waiting for another program to release the file's lock");
 }
 
 void CReporter::FileDone(bool read, bool changed, bool failed) {
@@ -45,7 +50,7 @@ void CReporter::FileDone(bool read, bool changed, bool failed) {
 }
 
 void CReporter::ShowProgress() {
-  std::fflush(stdout);
+  FlushOutput();
   char line[96];
   const int n = m_nTotal != 0 ? std::snprintf(line, sizeof line, "id3v1tag: %zu/%zu files, %zu failed",
                                               m_nDone, m_nTotal, m_nFailed)
@@ -64,7 +69,11 @@ void CReporter::ClearProgress() {
 
 void CReporter::Finish() {
   ClearProgress();
-  std::fflush(stdout);
+  if (m_nLockWaits > 1) {
+    TellUser(std::to_string(m_nLockWaits) +
+             " files waited for another program to release their lock");
+  }
+  FlushOutput();
   if (!m_bQuiet) {
     std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
                  m_pChangedWord, m_nFailed);

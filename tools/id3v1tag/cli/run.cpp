@@ -16,6 +16,7 @@
 #include "id3v1tag/cli/options.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/tagging/change_jobs.h"
 #include "id3v1tag/cli/show_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
@@ -33,21 +34,25 @@ namespace {
 constexpr const char* kToolVersion = MEMID3V1_VERSION;
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\nTry 'id3v1tag --help' for more information.\n",
-               message.c_str());
+  TellUser(message);
+  std::fputs("Try 'id3v1tag --help' for more information.\n", stderr);
   return kExitUsage;
 }
 
 int Failure(const std::string& message) {
-  std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+  TellUser(message);
   return kExitFailed;
 }
 
+// The versions, and the files of the module and of QVBase by their full
+// paths, so that a user sees which copies the tool runs with.
 int ShowVersion(const CTagModule& module) {
-  std::printf("id3v1tag %s\n", kToolVersion);
+  WriteOutput(std::string("id3v1tag ") + kToolVersion + "\n");
   if (!module.IsReady()) return Failure(module.Error());
-  std::printf("module: %s %s\n", Utf16ToUtf8(module.Name()).c_str(),
-              Utf16ToUtf8(module.Version()).c_str());
+  WriteOutput("module: " + Printable(Utf16ToUtf8(module.Name())) + " " +
+              Printable(Utf16ToUtf8(module.Version())) + "\n");
+  WriteOutput("module file: " + Printable(TextOf(module.ModulePath())) + "\n");
+  WriteOutput("QVBase file: " + Printable(TextOf(module.QVBasePath())) + "\n");
   return kExitOk;
 }
 
@@ -105,16 +110,19 @@ int Run(std::vector<std::string> arguments) {
   std::string error;
   if (!ParseOptions(std::move(arguments), &options, &error)) return UsageError(error);
   if (options.bHelp) {
-    std::fputs(HelpText(), stdout);
+    WriteOutput(HelpText());
     return kExitOk;
   }
   CCodePageChoice codePages(options.codePage);  // loads QVBase before the module
   const CTagModule module;
   if (options.bVersion) return ShowVersion(module);
   if (!module.IsReady()) return Failure(module.Error());
-  if (options.bListGenres) return ListGenres(module);
+  if (options.bListGenres) return ListGenres(module, options.bJson);
   if (!codePages.Start(&error)) return UsageError(error);
 
+  for (const auto& [id, warning] : options.warnings) {
+    TellUser("warning: " + warning);
+  }
   WritePlan plan;
   if (options.mode == Mode::kWrite) {
     const int status = MakePlan(module, options, &plan);
@@ -169,7 +177,8 @@ int Run(std::vector<std::string> arguments) {
       held.pop_front();
       return true;
     };
-    while (next()) {
+    // Output that cannot be written ends the run (told by RunTool).
+    while (OutputError().empty() && next()) {
       if (codePages.IsTold() && read.bRead && read.tag.bHasTag) {
         output.SetCodePage(codePages.Use(module, PathOf(name), read.tag));
       }
@@ -186,15 +195,18 @@ int Run(std::vector<std::string> arguments) {
   if (options.mode == Mode::kToId3v2) return ToId3v2(module, options, items, &codePages, &reporter);
   if (codePages.IsTold()) plan.pCodePages = &codePages;
   plan.bPreserveTimes = options.bPreserveTimes;
+  CFilesMet met;  // each file once, its times as before this read
   for (const FileItem& item : items) {
     FileTag tag;
     std::string ignored;  // a file that cannot be read fails when its turn comes
-    if (codePages.NeedsFolders() && item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+    if (codePages.NeedsFolders() && item.error.empty() &&
+        ReadFileTag(item.path, &tag, &ignored, &met)) {
       codePages.AddToFolder(module, item.path, tag);
     }
   }
   CDurableChanges durable;
   for (const FileItem& item : items) {
+    if (!OutputError().empty()) break;  // a dry run's output cannot be written
     JobResult result;
     const WritePlan* planned = options.mode == Mode::kWrite ? &plan : nullptr;
     if (!item.error.empty()) {
@@ -202,11 +214,11 @@ int Run(std::vector<std::string> arguments) {
       output.Failure(TextOf(item.path), item.error);
       result.bFailed = true;
     } else if (options.bDryRun) {
-      result = ShowPlannedTag(module, item.path, planned, ids, &output, &reporter);
+      result = ShowPlannedTag(module, item.path, planned, ids, &met, &output, &reporter);
     } else if (planned != nullptr) {
-      result = WriteFile(module, item.path, plan, &durable, &reporter);
+      result = WriteFile(module, item.path, plan, &met, &durable, &reporter);
     } else {
-      result = RemoveTag(item.path, options.bPreserveTimes, &durable, &reporter);
+      result = RemoveTag(item.path, options.bPreserveTimes, &met, &durable, &reporter);
     }
     reporter.FileDone(result.bRead, result.bChanged, result.bFailed);
   }
@@ -223,12 +235,16 @@ int Run(std::vector<std::string> arguments) {
 }  // namespace
 
 int RunTool(std::vector<std::string> arguments) {
+  int status = kExitOk;
   try {
-    return Run(std::move(arguments));
+    status = Run(std::move(arguments));
   } catch (const std::exception& failure) {
-    std::fflush(stdout);
-    return Failure(std::string("stopped: ") + failure.what());
+    status = Failure(std::string("stopped: ") + failure.what());
   }
+  if (!FlushOutput()) status = std::max(status, Failure("write error: " + OutputError()));
+  // A message that could not be written fails the run too, told to nobody.
+  if (std::fflush(stderr) != 0 || std::ferror(stderr)) status = std::max(status, kExitFailed);
+  return status;
 }
 
 }  // namespace id3v1tag

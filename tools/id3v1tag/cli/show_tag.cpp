@@ -34,6 +34,10 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
   read.tag.nSize = size;
   read.tag.bHasTag = wanted == kTagSize && HasTagMarker(bytes);
   if (read.tag.bHasTag) std::copy(bytes, bytes + kTagSize, read.tag.block.begin());
+  if (!ConfirmTag(file, &read.tag, &reason)) {
+    read.reason = "cannot read the file: " + reason;
+    return read;
+  }
   read.bRead = true;
   return read;
 }

@@ -24,13 +24,6 @@ std::string ErrorText(const std::error_code& error) {
 
 }  // namespace
 
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string TextOf(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
     : m_names(names), m_bRecursive(recursive) {}
 

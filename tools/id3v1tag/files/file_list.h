@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "id3v1tag/files/path_text.h"
 #include "id3v1tag/files/sorted_listing.h"
 
 namespace id3v1tag {
@@ -51,9 +52,5 @@ class CFileWalk {
 
 // All items at once (for writes).
 std::vector<FileItem> ExpandFiles(const std::vector<std::string>& names, bool recursive);
-
-// The path of a UTF-8 name, and the UTF-8 text of a path, on every platform.
-std::filesystem::path PathOf(const std::string& utf8);
-std::string TextOf(const std::filesystem::path& path);
 
 }  // namespace id3v1tag

@@ -80,7 +80,8 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   }
   m_hFile = fd;
   m_nOpenedSize = static_cast<uint64_t>(info.st_size);
-  m_nDevice = static_cast<uint64_t>(info.st_dev);
+  m_identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  m_openedTimes = {Nanoseconds(info.st_atim), Nanoseconds(info.st_mtim)};
   return true;
 }
 
@@ -191,17 +192,6 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   return true;
 }
 
-bool CTagFile::Times(FileTimes* times, std::string* reason) const {
-  struct stat info {};
-  if (::fstat(Fd(m_hFile), &info) != 0) {
-    *reason = Reason(errno);
-    return false;
-  }
-  times->nAccessed = Nanoseconds(info.st_atim);
-  times->nModified = Nanoseconds(info.st_mtim);
-  return true;
-}
-
 bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
   const timespec both[2] = {TimeOf(times.nAccessed), TimeOf(times.nModified)};
   if (::futimens(Fd(m_hFile), both) != 0) {
@@ -218,7 +208,7 @@ CDurableChanges::~CDurableChanges() {
 bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::path& path,
                                    std::string* reason) {
   for (const FileSystem& fileSystem : m_fileSystems) {
-    if (fileSystem.nDevice == file.Device()) return true;
+    if (fileSystem.nDevice == file.Identity().nDevice) return true;
   }
   // A descriptor of its own: one shared with the file would keep its lock.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -227,7 +217,7 @@ bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::
     return false;
   }
   try {
-    m_fileSystems.push_back({file.Device(), fd, path});
+    m_fileSystems.push_back({file.Identity().nDevice, fd, path});
   } catch (...) {
     ::close(fd);
     throw;

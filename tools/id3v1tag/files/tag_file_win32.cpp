@@ -61,11 +61,14 @@ CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  // The times by the name, before the file is opened: Wine reads the first
+  // bytes of a file it opens, which may move the access time.
+  WIN32_FILE_ATTRIBUTE_DATA named{};
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &named)) {
     *reason = Reason(::GetLastError());
     return false;
   }
+  const DWORD attributes = named.dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *reason = "is a directory";
     return false;
@@ -89,14 +92,17 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     *reason = "not a regular file";
     return false;
   }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size)) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) {
     *reason = Reason(::GetLastError());
     ::CloseHandle(file);
     return false;
   }
   m_hFile = reinterpret_cast<intptr_t>(file);
-  m_nOpenedSize = static_cast<uint64_t>(size.QuadPart);
+  m_nOpenedSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  m_identity = {info.dwVolumeSerialNumber,
+                (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  m_openedTimes = {Units(named.ftLastAccessTime), Units(named.ftLastWriteTime)};
   return true;
 }
 
@@ -213,18 +219,6 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
     *reason = Reason(::GetLastError());
     return false;
   }
-  return true;
-}
-
-bool CTagFile::Times(FileTimes* times, std::string* reason) const {
-  FILETIME accessed{};
-  FILETIME modified{};
-  if (!::GetFileTime(Handle(m_hFile), nullptr, &accessed, &modified)) {
-    *reason = Reason(::GetLastError());
-    return false;
-  }
-  times->nAccessed = Units(accessed);
-  times->nModified = Units(modified);
   return true;
 }
 

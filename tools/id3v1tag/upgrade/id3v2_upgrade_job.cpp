@@ -7,8 +7,10 @@
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/run.h"
+#include "id3v1tag/cli/standard_streams.h"
 #include "id3v1tag/files/file_change.h"
 #include "id3v1tag/files/file_replace.h"
+#include "id3v1tag/files/tag_tail.h"
 #include "id3v1tag/upgrade/id3v2_frames.h"
 #include "id3v1tag/utf.h"
 
@@ -94,7 +96,7 @@ void ShowFrames(const std::string& name, uint32_t codePage, const Id3v2Upgrade& 
       *out += '\n';
     }
   }
-  std::fwrite(out->data(), 1, out->size(), stdout);
+  WriteOutput(*out);
 }
 
 struct Pending {
@@ -162,8 +164,8 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
     }
     FileTag tag;
     tag.nSize = bytes.size();
-    tag.bHasTag = bytes.size() >= kTagSize &&
-                  HasTagMarker(reinterpret_cast<const uint8_t*>(&bytes[bytes.size() - kTagSize]));
+    tag.bHasTag = FileEndOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ==
+                  FileEnd::kId3v1Tag;
     if (!tag.bHasTag) {
       reporter->Note(name, "no ID3v1 tag, nothing to write");
       reporter->FileDone(true, false, false);
