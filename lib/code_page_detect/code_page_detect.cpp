@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -110,15 +111,48 @@ const Scorers& TheScorers() {
   return scorers;
 }
 
+// The multi-byte scores of the last few fields scored on this thread: tags
+// detected one by one (--code-page=auto) repeat their album's artist and
+// album, and reading a field through the platform costs most.
+class CRecentFields {
+ public:
+  // The place of the field's score for the candidate: NaN until it is scored.
+  double* Find(std::string_view bytes, size_t candidate) {
+    for (Entry& entry : m_entries) {
+      if (entry.bytes == bytes) return &entry.scores[candidate];
+    }
+    Entry& entry = m_entries[m_nNext++ % kEntries];
+    entry.bytes.assign(bytes);
+    entry.scores.fill(std::numeric_limits<double>::quiet_NaN());
+    return &entry.scores[candidate];
+  }
+
+ private:
+  static constexpr size_t kEntries = 4;
+  struct Entry {
+    std::string bytes;
+    std::array<double, kCandidateCount> scores;
+  };
+  std::array<Entry, kEntries> m_entries = [] {
+    std::array<Entry, kEntries> entries;
+    for (Entry& entry : entries) entry.scores.fill(std::numeric_limits<double>::quiet_NaN());
+    return entries;
+  }();
+  size_t m_nNext = 0;
+};
+
 double FieldScore(size_t candidate, std::string_view bytes) {
   const Scorers& scorers = TheScorers();
   if (scorers.single[candidate]) {
     return scorers.single[candidate]->FieldScore(bytes, bytes.size() >= kCutFieldLength);
   }
-  if (scorers.multi[candidate]) {
-    return MultiByteFieldScore(kCandidates[candidate], *scorers.multi[candidate], bytes);
+  if (!scorers.multi[candidate]) return kUnreadableField;
+  thread_local CRecentFields recent;
+  double* score = recent.Find(bytes, candidate);
+  if (std::isnan(*score)) {
+    *score = MultiByteFieldScore(kCandidates[candidate], *scorers.multi[candidate], bytes);
   }
-  return kUnreadableField;
+  return *score;
 }
 
 bool ReadsAlike(size_t first, size_t second, const std::vector<TagFields>& tags) {
