@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "code_page_detect/character_model.h"
@@ -37,6 +38,9 @@ constexpr Candidate kCandidates[] = {
     {950, "traditional", 0.0, false},  {949, "korean", 0.0, false},
 };
 constexpr size_t kCandidateCount = sizeof kCandidates / sizeof kCandidates[0];
+
+// The tags of one decision: a folder's, or one tag.
+using Tags = std::span<const TagFields>;
 
 // How far the best reading must be ahead of the best one that gives another
 // text (natural logarithm of the ratio of their likelihoods) to be taken.
@@ -155,7 +159,7 @@ double FieldScore(size_t candidate, std::string_view bytes) {
   return *score;
 }
 
-bool ReadsAlike(size_t first, size_t second, const std::vector<TagFields>& tags) {
+bool ReadsAlike(size_t first, size_t second, Tags tags) {
   const Scorers& scorers = TheScorers();
   const CReadingTable* a = scorers.single[first].get();
   const CReadingTable* b = scorers.single[second].get();
@@ -181,7 +185,7 @@ bool Comparable(size_t first, size_t second) {
   return kCandidates[first].bSingleByte == kCandidates[second].bSingleByte;
 }
 
-bool AllPlainAscii(const std::vector<TagFields>& tags) {
+bool AllPlainAscii(Tags tags) {
   for (const TagFields& fields : tags) {
     for (const std::string& field : fields) {
       if (!IsPlainAscii(field)) return false;
@@ -196,15 +200,15 @@ bool AllPlainAscii(const std::vector<TagFields>& tags) {
 // is left as soon as it falls more than kClearMargin behind one scored before
 // it (the single-byte ones first, whose tables make them cheap): scores only
 // fall, so it can be neither the answer nor a close rival.
-std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, bool prune) {
+std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
   std::array<double, kCandidateCount> scores;
   for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
   double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
+  std::vector<double> last;  // per place in the tag: the score of its field there
   for (const bool singleByte : {true, false}) {
     for (size_t c = 0; c < kCandidateCount; ++c) {
       if (kCandidates[c].bSingleByte != singleByte) continue;
       const TagFields* previous = nullptr;
-      std::vector<double> last;  // per place in the tag: the score of its field there
       for (const TagFields& fields : tags) {
         last.resize(fields.size());
         for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
@@ -228,7 +232,7 @@ std::array<double, kCandidateCount> Scores(const std::vector<TagFields>& tags, b
 // tags alike, the first; and whether it is clearly ahead of every candidate
 // whose reading differs.
 Detection Choose(const std::array<double, kCandidateCount>& scores,
-                 const std::vector<TagFields>& tags) {
+                 Tags tags) {
   size_t best = 0;
   for (size_t c = 1; c < kCandidateCount; ++c) {
     if (scores[c] > scores[best]) best = c;
@@ -248,6 +252,17 @@ Detection Choose(const std::array<double, kCandidateCount>& scores,
     }
   }
   return {kCandidates[answer].uCodePage, clear};
+}
+
+Detection DetectOrKeep(Tags tags, uint32_t keptCodePage) {
+  if (AllPlainAscii(tags)) return {kPlainAscii, true};
+  const Detection detected = Choose(Scores(tags, true), tags);
+  return detected.bDetected ? detected : Detection{keptCodePage, false};
+}
+
+uint32_t Detect(Tags tags) {
+  if (AllPlainAscii(tags)) return kPlainAscii;
+  return Choose(Scores(tags, true), tags).uCodePage;
 }
 
 }  // namespace
@@ -271,20 +286,15 @@ std::vector<CandidateScore> ScoreCandidates(const std::vector<TagFields>& tags) 
 }
 
 Detection DetectFolderOrKeep(const std::vector<TagFields>& tags, uint32_t keptCodePage) {
-  if (AllPlainAscii(tags)) return {kPlainAscii, true};
-  const Detection detected = Choose(Scores(tags, true), tags);
-  return detected.bDetected ? detected : Detection{keptCodePage, false};
+  return DetectOrKeep(tags, keptCodePage);
 }
 
 Detection DetectTagOrKeep(const TagFields& fields, uint32_t keptCodePage) {
-  return DetectFolderOrKeep({fields}, keptCodePage);
+  return DetectOrKeep(Tags(&fields, 1), keptCodePage);
 }
 
-uint32_t DetectFolder(const std::vector<TagFields>& tags) {
-  if (AllPlainAscii(tags)) return kPlainAscii;
-  return Choose(Scores(tags, true), tags).uCodePage;
-}
+uint32_t DetectFolder(const std::vector<TagFields>& tags) { return Detect(tags); }
 
-uint32_t DetectTag(const TagFields& fields) { return DetectFolder({fields}); }
+uint32_t DetectTag(const TagFields& fields) { return Detect(Tags(&fields, 1)); }
 
 }  // namespace code_page_detect
