@@ -107,12 +107,13 @@ double CModelScorer::PairLogProbability(uint16_t prev, uint16_t next) const {
   return NextWeight(next) - FirstWeight(prev);
 }
 
-double CModelScorer::LogProbability(std::u16string_view text, bool cut) const {
+double CModelScorer::LogProbability(std::u16string_view text, bool cut, double floor) const {
   double sum = 0;
   uint16_t prev = kStartSymbol;
   for (size_t i = 0; i < text.size() + (cut ? 0 : 1); ++i) {
     const uint16_t next = i < text.size() ? SymbolOf(text[i]) : kEndSymbol;
     sum += PairLogProbability(prev, next);
+    if (sum < floor) return -std::numeric_limits<double>::infinity();
     prev = next;
   }
   return sum;

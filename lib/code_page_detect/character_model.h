@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,10 @@ class CModelScorer {
   double PairLogProbability(uint16_t prev, uint16_t next) const;
   // The same summed over a field's text (UTF-16 units), from its start
   // symbol to its end symbol; a cut text has no end symbol: its last
-  // character need not end a word.
-  double LogProbability(std::u16string_view text, bool cut) const;
+  // character need not end a word. Minus infinity as soon as the sum falls
+  // below floor (it only falls), for a caller that needs no more.
+  double LogProbability(std::u16string_view text, bool cut,
+                        double floor = -std::numeric_limits<double>::infinity()) const;
 
   // The parts of PairLogProbability, for tables made from it: a pair the
   // model did not keep scores NextWeight(next) - FirstWeight(prev), a kept

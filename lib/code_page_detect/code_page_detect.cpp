@@ -72,7 +72,7 @@ std::u16string Reading(uint32_t codePage, std::string_view bytes) {
 // A multi-byte candidate: the field read through the platform's conversions,
 // kept only when its bytes come back from the reading, and scored unit by unit.
 double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& scorer,
-                           std::string_view bytes) {
+                           std::string_view bytes, double floor) {
   const std::u16string units = Reading(candidate.uCodePage, bytes);
   char back[kFieldMax * 2];
   const int n = units.empty() ? 0
@@ -86,7 +86,7 @@ double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& score
   }
   double score = 0;
   for (size_t i = 0; i < units.size(); ++i) score += RulesScore(i > 0 ? units[i - 1] : 0, units[i]);
-  return score + scorer.LogProbability(units, bytes.size() >= kCutFieldLength);
+  return score + scorer.LogProbability(units, bytes.size() >= kCutFieldLength, floor - score);
 }
 
 // What scoring needs of every candidate, made once.
@@ -145,7 +145,9 @@ class CRecentFields {
   size_t m_nNext = 0;
 };
 
-double FieldScore(size_t candidate, std::string_view bytes) {
+// The field's score for the candidate; minus infinity as soon as a multi-byte
+// reading falls below floor (a single-byte one costs too little to stop).
+double FieldScore(size_t candidate, std::string_view bytes, double floor) {
   const Scorers& scorers = TheScorers();
   if (scorers.single[candidate]) {
     return scorers.single[candidate]->FieldScore(bytes, bytes.size() >= kCutFieldLength);
@@ -153,10 +155,11 @@ double FieldScore(size_t candidate, std::string_view bytes) {
   if (!scorers.multi[candidate]) return kUnreadableField;
   thread_local CRecentFields recent;
   double* score = recent.Find(bytes, candidate);
-  if (std::isnan(*score)) {
-    *score = MultiByteFieldScore(kCandidates[candidate], *scorers.multi[candidate], bytes);
-  }
-  return *score;
+  if (!std::isnan(*score)) return *score;
+  const double scored =
+      MultiByteFieldScore(kCandidates[candidate], *scorers.multi[candidate], bytes, floor);
+  if (!std::isinf(scored)) *score = scored;  // a score left unfinished is not kept
+  return scored;
 }
 
 bool ReadsAlike(size_t first, size_t second, Tags tags) {
@@ -215,7 +218,7 @@ std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
           const std::string& field = fields[f];
           if (IsPlainAscii(field)) continue;
           if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
-            last[f] = FieldScore(c, field);
+            last[f] = FieldScore(c, field, floor - scores[c]);
           }
           scores[c] += last[f];
         }
