@@ -9,8 +9,9 @@
 #   include/MemID3V1, include/QVBase           headers
 #   lib/libMemID3V1Tag.a                       the host-side tag types (MemID3V1::Tag)
 #   lib/cmake/MemID3V1, lib/pkgconfig          MemID3V1Config.cmake, memid3v1.pc
-# Windows: the DLLs, the C++ runtime DLLs, id3v1tag.exe and DbParams.ini in
-# bin/, import libraries in lib/, the documents at the top.
+# Windows: the DLLs, the runtime DLLs the module needs (cmake/MingwRuntime.cmake),
+# id3v1tag.exe and DbParams.ini in bin/, import libraries in lib/, the
+# documents at the top.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -55,8 +56,8 @@ install(TARGETS id3v1tag RUNTIME DESTINATION ${memid3v1_tool_dir} COMPONENT runt
 install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/DbParams.ini
   DESTINATION ${memid3v1_tool_dir} COMPONENT runtime)
 if(WIN32)
-  # The C++ runtime DLLs, stripped with the rest for packages (Debian's
-  # libstdc++-6.dll carries 20 MB of debugging information).
+  # The runtime DLLs the module needs, stripped with the rest for packages
+  # (Debian's builds of them carry debugging information).
   foreach(dll ${memid3v1_mingw_runtime})
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}
       DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)

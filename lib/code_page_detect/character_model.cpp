@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ascii.h"
+
 namespace code_page_detect {
 
 namespace {
@@ -16,8 +18,7 @@ constexpr double kSymbolPrior = 1.0;
 
 uint16_t SymbolOf(char16_t unit) {
   if (unit >= 0x80) return unit;
-  if (unit >= 'a' && unit <= 'z') return unit;
-  if (unit >= 'A' && unit <= 'Z') return static_cast<uint16_t>(unit + 0x20);
+  if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')) return ascii::ToLower(unit);
   if (unit >= '0' && unit <= '9') return '0';
   if (unit == ' ') return ' ';
   return '.';

@@ -17,8 +17,10 @@ class CLoadedModule {
  public:
   // Loads ModuleFileName(baseName) from the program's folder by its full
   // path, so that no copy elsewhere on the machine (an installed package, a
-  // folder on LD_LIBRARY_PATH or PATH) is taken instead. An installed tool
-  // finds the libraries through links beside it (cmake/Install.cmake).
+  // folder on LD_LIBRARY_PATH or PATH) is taken instead; on Windows the DLLs
+  // it imports come from that folder or the system's only, never from the
+  // current folder or PATH. An installed tool finds the libraries through
+  // links beside it (cmake/Install.cmake).
   explicit CLoadedModule(const std::string& baseName);
   ~CLoadedModule();
   CLoadedModule(const CLoadedModule&) = delete;

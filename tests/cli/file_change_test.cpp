@@ -30,8 +30,12 @@ std::string Retitled(std::string block, const std::string& title) {
   return block.replace(3, 30, title + std::string(30 - title.size(), '\0'));
 }
 
-// A new tag of only a title (the fields zero, genre 12).
-std::string NewTag(const std::string& title) { return Retitled(Block({}), title); }
+// A new tag of only a title (the fields zero, no genre: 255).
+std::string NewTag(const std::string& title) {
+  Id3v1 none;
+  none.genre = 255;
+  return Retitled(Block(none), title);
+}
 
 std::string Other(size_t n) { return std::string(n, '\x55'); }  // another program's bytes
 

@@ -34,6 +34,7 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
   const Row rows[] = {
       {{"--help"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"-h"}, 0, "Exit status: 0 success, 1 some files failed, 2 bad usage.", ""},
+      {{"-?"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"--version"},
        0,
        "id3v1tag " MEMID3V1_VERSION "\nmodule: Memory block parser of ID3V1 tags. 1.00\n",
@@ -48,7 +49,6 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
       {{"--year=12345", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
       {{"--year=0", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
       {{"--year=20x4", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
-      {{"--genre=", "a.mp3"}, 2, "", "the genre must be a genre name or number"},
       {{"--title=\xC3\x28", "a.mp3"}, 2, "", "the title is not valid UTF-8 text", true},
       {{"--fields=title,bogus", "a.mp3"}, 2, "", "unknown field \"bogus\" in --fields"},
       {{"--fields=", "a.mp3"}, 2, "", "unknown field \"\" in --fields"},
@@ -118,7 +118,7 @@ TEST_F(ToolTest, ShowsAlignedText) {
             "  year:    2024\n"
             "  comment: Made by the test\n"
             "  track:   7\n"
-            "  genre:   Hard Rock\n"
+            "  genre:   Hard Rock (79)\n"
             "\n"
             "bare.mp3: no ID3v1 tag\n");
   EXPECT_EQ(result.err, "id3v1tag: 2 read, 0 changed, 0 failed\n");
@@ -174,11 +174,11 @@ TEST_F(ToolTest, ShowsJsonLines) {
   ASSERT_EQ(lines.size(), 5u) << result.out;
   EXPECT_EQ(lines[0], json::parse(R"({"file":"v11.mp3","tag":{"title":"Quiet Morning",
       "artist":"The Zero Bytes","album":"Silent Frames","year":"2024",
-      "comment":"Made by the test","track":7,"genre":"Hard Rock"}})"));
-  // ID3v1.0: no track, a 30-byte comment; genre 255 is not in the list.
+      "comment":"Made by the test","track":7,"genre":"Hard Rock","genre_number":79}})"));
+  // ID3v1.0: no track, a 30-byte comment; genre 255 is none.
   EXPECT_EQ(lines[1], json::parse(R"({"file":"v10.mp3","tag":{"title":"Old","artist":"",
       "album":"","year":"1999","comment":"A comment that uses all thirty","track":null,
-      "genre":"Other"}})"));
+      "genre":null}})"));
   EXPECT_EQ(lines[2], json::parse(R"({"file":"bare.mp3","tag":null})"));
   EXPECT_EQ(lines[3], json::parse(R"({"file":"short.mp3","tag":null})"));
   EXPECT_EQ(lines[4], json::parse(R"({"file":"missing.mp3","error":"no such file"})"));
@@ -191,10 +191,10 @@ TEST_F(ToolTest, FieldSelection) {
   };
   const Row rows[] = {
       {"artist,year", {"artist", "year"}},
-      {"genre", {"genre"}},
+      {"genre", {"genre", "genre_number"}},
       {"track,title,track", {"track", "title"}},
       {"comment,album,title,artist,year,genre,track",
-       {"comment", "album", "title", "artist", "year", "genre", "track"}},
+       {"comment", "album", "title", "artist", "year", "genre", "genre_number", "track"}},
   };
   Write("full.mp3", Frames(2) + Block(kFull));
   for (const Row& row : rows) {
@@ -242,36 +242,38 @@ TEST_F(ToolTest, WritesFields) {
         "--year=2024", "--comment=Made by the test", "--track=7", "--genre=79"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Hard Rock"})")},
-      {"adds a tag with one field, the rest empty, genre Other", false, {"--artist=Solo"},
+           "genre":"Hard Rock","genre_number":79})")},
+      {"adds a tag with one field, the rest empty, no genre", false, {"--artist=Solo"},
        json::parse(R"({"title":"","artist":"Solo","album":"","year":"","comment":"",
-           "track":0,"genre":"Other"})")},
+           "track":null,"genre":null})")},
       {"changes one field", true, {"--title=New"},
        json::parse(R"({"title":"New","artist":"The Zero Bytes","album":"Silent Frames",
-           "year":"2024","comment":"Made by the test","track":7,"genre":"Hard Rock"})")},
+           "year":"2024","comment":"Made by the test","track":7,"genre":"Hard Rock",
+           "genre_number":79})")},
       {"genre by name, any case and spacing", true, {"--genre=dance  hall"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Dance Hall"})")},
+           "genre":"Dance Hall","genre_number":125})")},
       {"first genre of the list", true, {"--genre=0"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Blues"})")},
+           "genre":"Blues","genre_number":0})")},
       {"last genre of the list", true, {"--genre=191"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Psybient"})")},
+           "genre":"Psybient","genre_number":191})")},
       {"a long comment keeps the track", true, {"--comment=A comment of 28 bytes here!"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"A comment of 28 bytes here!",
-           "track":7,"genre":"Hard Rock"})")},
+           "track":7,"genre":"Hard Rock","genre_number":79})")},
       {"clears year, track and title", true, {"--year=", "--track=", "--title="},
        json::parse(R"({"title":"","artist":"The Zero Bytes","album":"Silent Frames",
-           "year":"","comment":"Made by the test","track":0,"genre":"Hard Rock"})")},
+           "year":"","comment":"Made by the test","track":null,"genre":"Hard Rock",
+           "genre_number":79})")},
       {"track with leading zeros", true, {"--track=007", "--year=99"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"99","comment":"Made by the test","track":7,
-           "genre":"Hard Rock"})")},
+           "genre":"Hard Rock","genre_number":79})")},
   };
   const std::string audio = Frames(4);
   for (const Row& row : rows) {
@@ -343,7 +345,7 @@ TEST_F(ToolTest, CommentAndTrackShareTwoBytes) {
       {"so does track 0", {"--track=0", "--comment=" + thirty},
        {{"comment", thirty}, {"track", nullptr}}, ""},
       {"a short comment with a cleared track", {"--comment=Short", "--track="},
-       {{"comment", "Short"}, {"track", 0}}, ""},
+       {{"comment", "Short"}, {"track", nullptr}}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -447,7 +449,7 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   Write("song.mp3", Frames(1) + Block(kFull));
 
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
-            json::parse(R"({"genre":"Other"})"));  // 79 has no key now
+            json::parse(R"({"genre":null,"genre_number":79})"));  // 79 has no key now
   const ProcessResult twin = Run({"--genre=5", "song.mp3"});
   EXPECT_EQ(twin.nExitCode, 2);
   EXPECT_TRUE(Contains(twin.err, "id3v1tag: genre 5 (\"rock\") cannot be written: the module "
@@ -456,7 +458,7 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   const ProcessResult spaced = Run({"--genre=twowords", "song.mp3"});
   EXPECT_EQ(spaced.nExitCode, 0) << spaced.err;
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
-            json::parse(R"({"genre":"Two Words"})"));
+            json::parse(R"({"genre":"Two Words","genre_number":2})"));
 
   fs::remove(list);  // without a list no genre can be written
   const ProcessResult none = Run({"--genre=79", "song.mp3"});
@@ -604,7 +606,7 @@ TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
     Write("big/" + name, Frames(1));
     if (form[1] != ".txt") audio.push_back(name);
   }
-  std::sort(audio.begin(), audio.end());
+  std::sort(audio.begin(), audio.end(), ListedBefore);
   std::vector<fs::path> expected;
   for (const std::string& name : audio) expected.push_back(fs::path("big") / name);
   for (const char* run : {"run=1", "run=7", "run=64", "run=100"}) {

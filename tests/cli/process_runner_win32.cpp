@@ -2,14 +2,14 @@
 
 
 #include "cli/process_runner.h"
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace {
 
 // Arguments, names and values as WTF-8 (UTF-8, or a lone surrogate on its own),
 // as the tool takes them.
 std::wstring Wide(const std::string& text) {
-  const std::u16string wide = id3v1tag::Wtf8ToUtf16(text);
+  const std::u16string wide = utf::Wtf8ToUtf16(text);
   return std::wstring(wide.begin(), wide.end());
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/file_times.h"
 #include "cli/legacy_folders.h"
 #include "cli/tool_fixture.h"
 
@@ -256,6 +257,25 @@ TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   const ProcessResult mixed = Run({"--to-id3v2", "--title=X", "tagged.mp3"});
   EXPECT_EQ(mixed.nExitCode, 2);
   EXPECT_TRUE(Contains(mixed.err, "--to-id3v2 cannot be combined")) << mixed.err;
+}
+
+TEST_F(ToId3v2Test, TheNewFileKeepsPermissionsAndWithPBothTimes) {
+  const SecondTimes old{1012694400, 981158400};  // 2002-02-03, 2001-02-03
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "-p" : "without -p");
+    Write("song.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
+    fs::permissions(Path("song.mp3"), fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read);
+    ASSERT_TRUE(SetSecondTimes(Path("song.mp3"), old));
+    Args args = {"--to-id3v2", "song.mp3"};
+    if (keep) args.insert(args.begin(), "-p");
+    ASSERT_EQ(Run(args).nExitCode, 0);
+    const SecondTimes now = GetSecondTimes(Path("song.mp3"));  // before a read moves them
+    EXPECT_EQ(now == old, keep);
+    EXPECT_EQ(Read("song.mp3").substr(0, 3), "ID3");
+    EXPECT_EQ(fs::status(Path("song.mp3")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
 }
 
 // The copies a run makes beside the files, by the name they are given.

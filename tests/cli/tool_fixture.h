@@ -80,6 +80,22 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether (ASCII) name a comes before b in the tool's listings: on Windows as
+// dir shows them (ordinal with letters compared as capitals, as
+// CompareStringOrdinal ignoring case), elsewhere by byte value.
+inline bool ListedBefore(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  auto capitals = [](std::string name) {
+    for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return name;
+  };
+  const std::string keyA = capitals(a), keyB = capitals(b);
+  return keyA != keyB ? keyA < keyB : a < b;
+#else
+  return a < b;
+#endif
+}
+
 // Equal bytes, or where they first differ (files are too long to print).
 inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();

@@ -24,14 +24,14 @@ for file in "$prefix"/lib/*.so.1 "$prefix"/libexec/memid3v1/id3v1tag; do
 done
 
 # The tool shows the sample's genre by name and warns of nothing (a missing
-# genre list is a warning, and every genre "Other").
+# genre list is a warning, and every genre a number without a name).
 expect_genre() {  # label, command...
   local label="$1"; shift
   local out err
   out="$("$@" -q "$sample" 2>"$work/err")" || fail "$label: exit status $? ($(cat "$work/err"))"
   err="$(cat "$work/err")"
   [ -z "$err" ] || fail "$label: stderr: $err"
-  grep -qx '  genre:   Ambient' <<<"$out" || fail "$label: no genre name in: $out"
+  grep -qx '  genre:   Ambient (26)' <<<"$out" || fail "$label: no genre name in: $out"
   echo "ok: $label"
 }
 mkdir "$work/elsewhere"

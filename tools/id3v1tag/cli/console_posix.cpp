@@ -24,6 +24,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+bool IsHelpAlias(const std::string& argument) { return argument == "-?"; }
+
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
 
 bool WriteToStdout(std::string_view bytes, std::string* reason) {
@@ -37,6 +39,11 @@ bool WriteToStdout(std::string_view bytes, std::string* reason) {
     bytes.remove_prefix(static_cast<size_t>(put));
   }
   return true;
+}
+
+void WriteToStderr(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace id3v1tag

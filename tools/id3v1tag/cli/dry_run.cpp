@@ -5,10 +5,12 @@
 #include "id3v1tag/tagging/code_page_choice.h"
 #include "id3v1tag/files/file_change.h"
 #include "id3v1tag/files/file_list.h"
+#include "id3v1tag/tagging/shown_tag.h"
 
 namespace id3v1tag {
 
-JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& path,
+JobResult ShowPlannedTag(const CTagModule& module, CGenreNames* genres,
+                         const std::filesystem::path& path,
                          const WritePlan* plan, const std::vector<TagAttributeId>& ids,
                          CFilesMet* met, COutput* output, CReporter* reporter) {
   JobResult result;
@@ -33,7 +35,7 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     return result;
   }
   if (plan->pCodePages != nullptr) {
-    output->SetCodePage(plan->pCodePages->Use(module, path, current));
+    output->SetCodePage(plan->pCodePages->Use(path, current));
   }
   TagBlock next{};
   const TagBlock* templateBlock =
@@ -44,9 +46,10 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     return fail(reason);
   }
   result.bChanged = !current.bHasTag || next != current.block;
-  const std::optional<DecodedTag> decoded = module.Decode(next, ids, &reason);
+  std::optional<DecodedTag> decoded = module.Decode(next, ids, &reason);
   if (!decoded) return fail(reason);
-  output->Tag(name, *decoded);
+  const ShownGenre genre = ShowAs(next, genres, &*decoded);
+  output->Tag(name, *decoded, genre);
   return result;
 }
 

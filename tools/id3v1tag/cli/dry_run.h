@@ -10,6 +10,7 @@
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/files/files_met.h"
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/tagging/tag_module.h"
 #include "id3v1tag/tagging/tag_policy.h"
 
@@ -19,7 +20,8 @@ namespace id3v1tag {
 // bChanged tells whether the file would change. A file met before in the run
 // under another name (*met) is neither shown nor counted, as the change
 // itself leaves it alone.
-JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& path,
+JobResult ShowPlannedTag(const CTagModule& module, CGenreNames* genres,
+                         const std::filesystem::path& path,
                          const WritePlan* plan, const std::vector<TagAttributeId>& ids,
                          CFilesMet* met, COutput* output, CReporter* reporter);
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf.h"
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
 #include "id3v1tag/cli/standard_streams.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -28,13 +28,13 @@ int ListGenres(const CTagModule& module, bool json) {
     if (genre != GenreResult::kOk) continue;
     if (json) {
       text += "{\"number\":" + std::to_string(number) + ",\"name\":";
-      AppendJsonString(Utf16ToUtf8(name), &text);
+      AppendJsonString(utf::Utf16ToUtf8(name), &text);
       text += "}\n";
       continue;
     }
     char numberText[8];
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
-    text += numberText + Utf16ToUtf8(name) + "\n";
+    text += numberText + utf::Utf16ToUtf8(name) + "\n";
   }
   WriteOutput(text);
   return kExitOk;

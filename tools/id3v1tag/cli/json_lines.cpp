@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/ascii.h"
+#include "common/utf.h"
 #include "id3v1tag/files/path_text.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -62,14 +63,6 @@ size_t SequenceAt(const std::string& text, size_t i, size_t* skip) {
   return 0;
 }
 
-bool IsNumber(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 void AppendNumber(const std::u16string& digits, std::string* out) {
   uint32_t value = 0;
   for (char16_t c : digits) value = value * 10 + static_cast<uint32_t>(c - u'0');
@@ -88,7 +81,7 @@ void AppendValue(const std::u16string& value, std::string* scratch, std::string*
     return;
   }
   scratch->clear();
-  AppendUtf8(value, scratch);
+  utf::AppendUtf8(value, scratch);
   AppendJsonString(*scratch, out);
 }
 
@@ -137,8 +130,8 @@ bool AppendJsonString(const std::string& utf8, std::string* out) {
 }
 
 void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
-                   const std::vector<const FieldName*>& fields, std::string* scratch,
-                   std::string* out) {
+                   const ShownGenre& genre, const std::vector<const FieldName*>& fields,
+                   std::string* scratch, std::string* out) {
   AppendFileMember(file, out);
   if (codePage.uCodePage != 0) {
     *out += ",\"code_page\":";
@@ -155,11 +148,19 @@ void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedT
     *out += "\":";
     const auto found = tag.find(field->id);
     const std::optional<std::u16string>* value = found != tag.end() ? &found->second : nullptr;
-    if (field->id == ATTR_TRACK) {
-      // A number; null when the tag has no track (ID3v1.0).
+    if (field->id == ATTR_GENRE) {
+      // The name, or null for a number without one; the number besides.
+      if (genre.bNamed && value != nullptr && *value) {
+        AppendValue(**value, scratch, out);
+      } else {
+        *out += "null";
+      }
+      if (genre.number) *out += ",\"genre_number\":" + std::to_string(*genre.number);
+    } else if (field->id == ATTR_TRACK) {
+      // A number; null when the tag has no track (ID3v1.0, or track 0).
       if (value == nullptr || !*value) {
         *out += "null";
-      } else if (IsNumber(**value)) {
+      } else if ((*value)->size() <= 9 && ascii::IsDecimal(**value)) {
         AppendNumber(**value, out);
       } else {
         AppendValue(**value, scratch, out);

@@ -1,12 +1,14 @@
 #include "id3v1tag/cli/options.h"
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/utf.h"
+#include "common/ascii.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
@@ -62,20 +64,12 @@ const OptionInfo* FindShort(char c) {
   return nullptr;
 }
 
-bool AllDigits(const std::string& text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // Checks a field value and brings it to the form the module is given.
 // *warning tells what of the value is left out, if anything.
 bool CheckValue(const FieldName& field, std::string* value, std::string* warning,
                 std::string* error) {
   std::u16string wide;
-  if (!Utf8ToUtf16(*value, &wide)) {
+  if (!utf::WellFormedUtf8ToUtf16(*value, &wide)) {
     *error = std::string("the ") + field.pName + " is not valid UTF-8 text";
     return false;
   }
@@ -84,29 +78,25 @@ bool CheckValue(const FieldName& field, std::string* value, std::string* warning
     if (value->empty()) return true;  // clears the track number
     // "3/12", as other taggers write it: the tag has no place for the total.
     const size_t slash = value->find('/');
-    if (slash != std::string::npos && slash > 0 && AllDigits(value->substr(slash + 1))) {
+    if (slash != std::string::npos && slash > 0 && ascii::IsDecimal(value->substr(slash + 1))) {
       *warning = "an ID3v1 tag holds no total of tracks: the track " + *value +
                  " is written as " + value->substr(0, slash);
       value->resize(slash);
     }
-    if (!AllDigits(*value) || value->size() > 3 || std::atoi(value->c_str()) > 255) {
+    const std::optional<int> track = ascii::ByteNumber(*value);
+    if (!track) {
       *error = "the track must be a number from 0 to 255 (\"" + *value + "\")";
       return false;
     }
-    *value = std::to_string(std::atoi(value->c_str()));
+    *value = std::to_string(*track);
   } else if (name == "year") {
     if (value->empty()) return true;  // clears the year
-    if (!AllDigits(*value) || value->size() > 4 || std::atoi(value->c_str()) == 0) {
+    if (!ascii::IsDecimal(*value) || value->size() > 4 || std::atoi(value->c_str()) == 0) {
       *error = "the year must be a number from 1 to 9999 (\"" + *value + "\")";
       return false;
     }
-  } else if (name == "genre") {
-    if (value->empty()) {
-      *error = "the genre must be a genre name or number";
-      return false;
-    }
   }
-  return true;
+  return true;  // an empty genre clears it
 }
 
 bool ParseFieldList(const std::string& list, std::vector<const FieldName*>* fields,
@@ -309,7 +299,8 @@ const char* HelpText() {
          "  -y, --year=YEAR        1 to 9999; empty clears it\n"
          "  -c, --comment=TEXT     at most 28 bytes beside a track number, else 30\n"
          "  -T, --track=N          0 to 255 (N/TOTAL keeps N); empty or 0 clears it\n"
-         "  -g, --genre=GENRE      a name or number of the genre list in DbParams.ini\n"
+         "  -g, --genre=GENRE      a name or number of the genre list in DbParams.ini;\n"
+         "                         empty clears it (genre byte 255)\n"
          "      --copy-from=FILE   write FILE's tag to every FILE given (field options\n"
          "                         then change the copy)\n"
          "      --remove           remove the tag\n"
@@ -334,15 +325,17 @@ const char* HelpText() {
          "                         (with --json as JSON Lines of number and name)\n"
          "  -r, --recursive        go into directories (files ending in .mp3, .mp2, .mp1)\n"
          "  -q, --quiet            no summary line\n"
-         "  -h, --help             show this help and exit\n"
+         "  -h, -?, --help         show this help and exit (on Windows also /?)\n"
          "  -V, --version          show the versions of the tool and the module, and the\n"
          "                         files of the module and QVBase loaded, and exit\n"
          "  --                     everything after it is a file name\n"
          "A long option may be shortened to a start that no other option shares.\n"
          "\n"
-         "Text on the command line and in the output is UTF-8. Messages, the progress\n"
-         "line and the summary go to stderr; output that cannot be written is a write\n"
-         "error, and fails the run.\n"
+         "Text on the command line and in the output is UTF-8 (on Windows a console\n"
+         "shows it whatever its code page; output to a file or a pipe is UTF-8).\n"
+         "Messages, the progress line and the summary go to stderr; output that cannot\n"
+         "be written is a write error, and fails the run. On Windows * and ? in the\n"
+         "last part of a FILE are expanded by the tool.\n"
          "Exit status: 0 success, 1 some files failed, 2 bad usage.\n";
 }
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/cli/standard_streams.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -82,10 +83,10 @@ void COutput::Separate() {
   m_bFirst = false;
 }
 
-void COutput::Tag(const std::string& file, const DecodedTag& tag) {
+void COutput::Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre) {
   if (m_bJson) {
     m_text.clear();
-    AppendJsonTag(file, m_codePage, tag, m_fields, &m_value, &m_text);
+    AppendJsonTag(file, m_codePage, tag, genre, m_fields, &m_value, &m_text);
     Write(m_text);
     return;
   }
@@ -104,7 +105,16 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
     const auto found = tag.find(m_fields[f]->id);
     const size_t lineStart = m_text.size();
     m_text += m_labels[f];
-    if (found != tag.end() && found->second) {
+    if (m_fields[f]->id == ATTR_GENRE) {
+      if (genre.number) {
+        m_value.clear();
+        if (genre.bNamed && found != tag.end() && found->second) {
+          utf::AppendUtf8(*found->second, &m_value);
+        }
+        AppendPrintable(m_value.empty() ? "Unknown" : m_value, &m_text);
+        m_text += " (" + std::to_string(*genre.number) + ")";
+      }
+    } else if (found != tag.end() && found->second) {
       const std::u16string& value = *found->second;
       // Printable ASCII, as most tag text is, goes straight in.
       size_t plain = 0;
@@ -115,7 +125,7 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
         for (size_t i = 0; i < plain; ++i) m_text[at + i] = static_cast<char>(value[i]);
       } else {
         m_value.clear();
-        AppendUtf8(value, &m_value);
+        utf::AppendUtf8(value, &m_value);
         AppendPrintable(m_value, &m_text);
       }
     }

@@ -8,6 +8,7 @@
 
 #include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/tagging/fields.h"
+#include "id3v1tag/tagging/shown_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
@@ -19,7 +20,9 @@ class COutput {
   // The code page the tags that follow were read in, told with each of them
   // (--code-page); page 0, the default, tells none.
   void SetCodePage(TagCodePage codePage) { m_codePage = codePage; }
-  void Tag(const std::string& file, const DecodedTag& tag);
+  // The genre line shows the name and number ("Rock (17)", "Unknown (200)"),
+  // nothing for no genre.
+  void Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre);
   void NoTag(const std::string& file);
   // JSON only: failures are also on stderr.
   void Failure(const std::string& file, const std::string& reason);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "id3v1tag/cli/console.h"
 #include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
@@ -56,14 +57,13 @@ void CReporter::ShowProgress() {
                                               m_nDone, m_nTotal, m_nFailed)
                               : std::snprintf(line, sizeof line, "id3v1tag: %zu files, %zu failed",
                                               m_nDone, m_nFailed);
-  std::fprintf(stderr, "\r%s", line);
-  std::fflush(stderr);
+  WriteToStderr("\r" + std::string(line));
   m_nProgressWidth = n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void CReporter::ClearProgress() {
   if (m_nProgressWidth == 0) return;
-  std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_nProgressWidth), "");
+  WriteToStderr("\r" + std::string(m_nProgressWidth, ' ') + "\r");
   m_nProgressWidth = 0;
 }
 
@@ -75,10 +75,9 @@ void CReporter::Finish() {
   }
   FlushOutput();
   if (!m_bQuiet) {
-    std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
-                 m_pChangedWord, m_nFailed);
+    WriteToStderr("id3v1tag: " + std::to_string(m_nRead) + " read, " + std::to_string(m_nChanged) +
+                  " " + m_pChangedWord + ", " + std::to_string(m_nFailed) + " failed\n");
   }
-  std::fflush(stderr);
 }
 
 }  // namespace id3v1tag

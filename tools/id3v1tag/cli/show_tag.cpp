@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/tagging/shown_tag.h"
 
 namespace id3v1tag {
 
@@ -42,7 +43,8 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
   return read;
 }
 
-JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
+JobResult ShowTag(const CTagModule& module, CGenreNames* genres, const std::string& name,
+                  const ShowRead& read,
                   const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
                   CReporter* reporter) {
   JobResult result;
@@ -60,7 +62,8 @@ JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowR
   }
   std::string reason;
   if (!module.DecodeInto(read.tag.block, ids, decoded, &reason)) return fail(reason);
-  output->Tag(name, *decoded);
+  const ShownGenre genre = ShowAs(read.tag.block, genres, decoded);
+  output->Tag(name, *decoded, genre);
   return result;
 }
 

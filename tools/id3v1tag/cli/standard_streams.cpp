@@ -53,8 +53,7 @@ void TellUser(const std::string& message) {
   std::string line = "id3v1tag: ";
   AppendPrintable(message, &line);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);  // seen at once, also where stderr to a file is buffered (Windows)
+  WriteToStderr(line);
 }
 
 }  // namespace id3v1tag

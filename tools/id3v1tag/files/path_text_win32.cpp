@@ -1,24 +1,24 @@
 #include "id3v1tag/files/path_text.h"
 
-#include "id3v1tag/utf.h"
+#include "common/utf.h"
 
 namespace id3v1tag {
 
 namespace fs = std::filesystem;
 
 fs::path PathOf(const std::string& name) {
-  const std::u16string wide = Wtf8ToUtf16(name);
+  const std::u16string wide = utf::Wtf8ToUtf16(name);
   return fs::path(std::wstring(wide.begin(), wide.end()));
 }
 
 std::string TextOf(const fs::path& path) {
   const std::wstring& wide = path.native();
-  return Utf16ToWtf8(std::u16string(wide.begin(), wide.end()));
+  return utf::Utf16ToWtf8(std::u16string(wide.begin(), wide.end()));
 }
 
 std::string SystemBytesOf(const std::string& name) {
   std::string bytes;
-  for (char16_t unit : Wtf8ToUtf16(name)) {
+  for (char16_t unit : utf::Wtf8ToUtf16(name)) {
     bytes += static_cast<char>(unit & 0xFF);
     bytes += static_cast<char>(unit >> 8);
   }

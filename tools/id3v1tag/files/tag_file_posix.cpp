@@ -32,6 +32,22 @@ std::string Reason(int error) { return PosixReason(error); }
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
+// The bytes a read or write call moved into *count, the call made again while
+// a signal interrupts it (EINTR); false with the reason when it fails.
+template <typename Call>
+bool Transferred(Call call, size_t* count, std::string* reason) {
+  ssize_t moved;
+  do {
+    moved = call();
+  } while (moved < 0 && errno == EINTR);
+  if (moved < 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  *count = static_cast<size_t>(moved);
+  return true;
+}
+
 constexpr int64_t kNanoseconds = 1000000000;
 
 int64_t Nanoseconds(const timespec& time) {
@@ -115,30 +131,17 @@ bool CTagFile::Size(uint64_t* size, std::string* reason) const {
 
 bool CTagFile::ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got,
                         std::string* reason) const {
-  ssize_t part;
-  do {
-    part = ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset));
-  } while (part < 0 && errno == EINTR);
-  if (part < 0) {
-    *reason = Reason(errno);
-    return false;
-  }
-  *got = static_cast<size_t>(part);
-  return true;
+  return Transferred([&] { return ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset)); },
+                     got, reason);
 }
 
 bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,
                        std::string* reason) {
   *written = 0;
-  ssize_t put;
-  do {
-    put = ::pwrite(Fd(m_hFile), data, n, static_cast<off_t>(offset));
-  } while (put < 0 && errno == EINTR);
-  if (put < 0) {
-    *reason = Reason(errno);
+  if (!Transferred([&] { return ::pwrite(Fd(m_hFile), data, n, static_cast<off_t>(offset)); },
+                   written, reason)) {
     return false;
   }
-  *written = static_cast<size_t>(put);
   if (*written != n) {
     *reason = "short write";
     return false;
@@ -155,19 +158,11 @@ bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* writ
     *reason = Reason(errno);
     return false;
   }
-  ssize_t put;
-  do {
-    put = ::write(fd, data, n);
-  } while (put < 0 && errno == EINTR);
-  const int error = errno;
+  const bool put = Transferred([&] { return ::write(fd, data, n); }, written, reason);
   // The descriptor's position is now the end of the bytes written.
-  const off_t end = put > 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  const off_t end = put && *written > 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
   ::fcntl(fd, F_SETFL, flags);
-  if (put < 0) {
-    *reason = Reason(error);
-    return false;
-  }
-  *written = static_cast<size_t>(put);
+  if (!put) return false;
   *offset = static_cast<uint64_t>(end) - *written;
   if (*written != n) {
     *reason = "short write";

@@ -1,8 +1,9 @@
 #include <windows.h>
 
+#include "common/utf.h"
+#include "id3v1tag/files/long_path_win32.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/test_hooks.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -31,7 +32,7 @@ std::string Reason(DWORD error) {
     message.pop_back();
   }
   if (message.empty()) return "system error " + std::to_string(error);
-  return Utf16ToUtf8(message);
+  return utf::Utf16ToUtf8(message);
 }
 
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -55,16 +56,37 @@ OVERLAPPED At(uint64_t offset) {
   return where;
 }
 
+// Names that Windows gives to devices in every folder (CON, NUL, COM1, ...),
+// with any extension and trailing spaces or dots: opened, they would be the
+// console, a port or nothing at all.
+bool IsDeviceName(const std::filesystem::path& path) {
+  std::wstring name = path.filename().native();
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+      name == L"CONOUT$") {
+    return true;
+  }
+  return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
 }  // namespace
 
 CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
+  if (IsDeviceName(path)) {
+    *reason = "is a device, not a file";
+    return false;
+  }
   // The times by the name, before the file is opened: Wine reads the first
   // bytes of a file it opens, which may move the access time.
   WIN32_FILE_ATTRIBUTE_DATA named{};
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &named)) {
+  const std::wstring systemPath = SystemPath(path.native());
+  if (!::GetFileAttributesExW(systemPath.c_str(), GetFileExInfoStandard, &named)) {
     *reason = Reason(::GetLastError());
     return false;
   }
@@ -80,7 +102,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   // Other programs may keep the file open; the size checks around a write
   // notice when one of them changes it.
   const HANDLE file = ::CreateFileW(
-      path.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
+      systemPath.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {

@@ -51,7 +51,7 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   return ChangeFile(path, met, durable, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     const FileTag& current = change.Current();
-    if (plan.pCodePages != nullptr) plan.pCodePages->Use(module, path, current);
+    if (plan.pCodePages != nullptr) plan.pCodePages->Use(path, current);
     TagBlock next{};
     if (plan.values.empty()) {
       next = *plan.source;

@@ -3,16 +3,13 @@
 #include <memory>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/tagging/block_fields.h"
 
 namespace id3v1tag {
 
 namespace {
 
 using code_page_detect::TagFields;
-
-// ISO 8859-1 maps every byte to the character of the same number, so the
-// module's reading of a field in it gives the field's bytes.
-constexpr uint32_t kByteForByte = 28591;
 
 // The text fields, whose code page is to be found.
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
@@ -84,32 +81,24 @@ bool CCodePageChoice::Holds(const FolderName& folder, const FolderName& inner) {
   return isSeparator(inner[folder.size()]) || (!folder.empty() && isSeparator(folder.back()));
 }
 
-TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag) {
+TagFields CCodePageChoice::FieldsOf(const FileTag& tag) {
   TagFields fields;
-  if (!tag.bHasTag || !m_pSet(kByteForByte)) return fields;
-  std::string ignored;
-  if (!module.DecodeInto(tag.block, kTextFields, &m_decoded, &ignored)) return fields;
-  for (TagAttributeId id : kTextFields) {
-    std::string& bytes = fields.emplace_back();
-    const std::optional<std::u16string>& text = m_decoded[id];
-    if (text) bytes.assign(text->begin(), text->end());  // each unit is one byte
-  }
+  if (!tag.bHasTag) return fields;
+  for (TagAttributeId id : kTextFields) fields.push_back(TextBytes(id, tag.block));
   return fields;
 }
 
-const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const CTagModule& module,
-                                                               const std::filesystem::path& file,
+const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const std::filesystem::path& file,
                                                                const FileTag& tag) {
   const FolderName& folder = FolderOf(file, &m_adding);
   if (m_adding.pEntry == nullptr) m_adding.pEntry = &m_folderTags[folder];
   if (tag.bHasTag) {
-    static_cast<std::vector<TagFields>*>(m_adding.pEntry)->push_back(FieldsOf(module, tag));
+    static_cast<std::vector<TagFields>*>(m_adding.pEntry)->push_back(FieldsOf(tag));
   }
   return folder;
 }
 
-TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
-                                 const FileTag& tag) {
+TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
   constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
@@ -117,7 +106,7 @@ TagCodePage CCodePageChoice::Use(const CTagModule& module, const std::filesystem
     case CodePageOption::Kind::kGiven:
       return {m_pGet(), true};
     case CodePageOption::Kind::kPerTag: {
-      const TagFields fields = FieldsOf(module, tag);
+      const TagFields fields = FieldsOf(tag);
       return Set(fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept));
     }
     case CodePageOption::Kind::kPerFolder:

@@ -17,7 +17,6 @@
 #include "host/module_loader.h"
 #include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/files/file_change.h"
-#include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
 
@@ -41,8 +40,7 @@ class CCodePageChoice {
   // A folder's name, absolute and normal.
   using FolderName = std::filesystem::path::string_type;
   // Adds the file's tag (none without one) to its folder's and returns the folder.
-  const FolderName& AddToFolder(const CTagModule& module, const std::filesystem::path& file,
-                                const FileTag& tag);
+  const FolderName& AddToFolder(const std::filesystem::path& file, const FileTag& tag);
   // Whether inner is folder or lies inside it.
   static bool Holds(const FolderName& folder, const FolderName& inner);
 
@@ -53,11 +51,11 @@ class CCodePageChoice {
   // reading is clearly ahead, the page code page 0 stood for before (the
   // system's), with bDetected false. Without the option nothing is set and 0
   // is returned.
-  TagCodePage Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  TagCodePage Use(const std::filesystem::path& file, const FileTag& tag);
 
  private:
-  // The bytes of the tag's text fields, through the module.
-  code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
+  // The bytes of the tag's text fields, by the block's layout.
+  static code_page_detect::TagFields FieldsOf(const FileTag& tag);
   TagCodePage Set(code_page_detect::Detection detection);
   // The file's folder, made again only when the folder changes (the files
   // of a folder come one after another); *pEntry is reset then. Adding and
@@ -78,7 +76,6 @@ class CCodePageChoice {
   // auto-dir: the tags of each folder, then the page detected for it.
   std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
   std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
-  DecodedTag m_decoded;  // FieldsOf's, reused
   FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
   FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
   std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/run.h"
@@ -11,8 +12,8 @@
 #include "id3v1tag/files/file_change.h"
 #include "id3v1tag/files/file_replace.h"
 #include "id3v1tag/files/tag_tail.h"
+#include "id3v1tag/tagging/block_fields.h"
 #include "id3v1tag/upgrade/id3v2_frames.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -25,21 +26,12 @@ constexpr size_t kBatchFiles = 512;
 struct FieldSource {
   TagAttributeId id;
   const char* pFrameId;
-  size_t nOffset;
-  size_t nWidth;  // the comment's beside a track is two less
 };
 
 constexpr FieldSource kSources[] = {
-    {ATTR_TITLE, "TIT2", 3, 30},  {ATTR_ARTIST, "TPE1", 33, 30}, {ATTR_ALBUM, "TALB", 63, 30},
-    {ATTR_YEAR, "TDRC", 93, 4},   {ATTR_COMMENT, "COMM", 97, 30}, {ATTR_TRACK, "TRCK", 0, 0},
-    {ATTR_GENRE, "TCON", 0, 0},
+    {ATTR_TITLE, "TIT2"},   {ATTR_ARTIST, "TPE1"}, {ATTR_ALBUM, "TALB"}, {ATTR_YEAR, "TDRC"},
+    {ATTR_COMMENT, "COMM"}, {ATTR_TRACK, "TRCK"},  {ATTR_GENRE, "TCON"},
 };
-
-std::string BytesToZero(const TagBlock& block, size_t offset, size_t width) {
-  size_t end = offset;
-  while (end < offset + width && block[end] != 0) ++end;
-  return std::string(block.begin() + offset, block.begin() + end);
-}
 
 // The fields of the tag as the tool shows them, decoded by the module.
 bool FieldsOf(const CTagModule& module, const TagBlock& block, std::vector<Id3v1Field>* fields,
@@ -48,20 +40,19 @@ bool FieldsOf(const CTagModule& module, const TagBlock& block, std::vector<Id3v1
   for (const FieldSource& source : kSources) ids.push_back(source.id);
   const std::optional<DecodedTag> decoded = module.Decode(block, ids, reason);
   if (!decoded) return false;
-  const bool hasTrack = block[125] == 0 && block[126] != 0;
+  const bool hasTrack = id3v1::HasTrack(block.data());
   fields->clear();
   for (const FieldSource& source : kSources) {
     Id3v1Field field{source.pFrameId, std::string(), std::string()};
     const auto& text = decoded->at(source.id);
-    if (text) field.text = Utf16ToUtf8(*text);
+    if (text) field.text = utf::Utf16ToUtf8(*text);
     if (source.id == ATTR_TRACK) {
       if (!hasTrack) field.text.clear();
     } else if (source.id == ATTR_GENRE) {
-      if (block[kGenreByte] == 0xFF) field.text.clear();  // no genre
-      field.raw = std::to_string(block[kGenreByte]);
+      if (block[id3v1::kGenreOffset] == id3v1::kNoGenre) field.text.clear();  // no genre
+      field.raw = std::to_string(block[id3v1::kGenreOffset]);
     } else {
-      const size_t width = source.id == ATTR_COMMENT && hasTrack ? 28 : source.nWidth;
-      field.raw = BytesToZero(block, source.nOffset, width);
+      field.raw = TextBytes(source.id, block);
     }
     fields->push_back(std::move(field));
   }
@@ -140,7 +131,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       FileTag tag;
       std::string ignored;  // a file that cannot be read fails when its turn comes
       if (item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
-        codePages->AddToFolder(module, item.path, tag);
+        codePages->AddToFolder(item.path, tag);
       }
     }
   }
@@ -172,7 +163,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
-    const uint32_t codePage = codePages->Use(module, item.path, tag).uCodePage;
+    const uint32_t codePage = codePages->Use(item.path, tag).uCodePage;
     if (!FieldsOf(module, tag.block, &fields, &reason) ||
         !PlanId3v2Upgrade(bytes, fields, settings.nVersion, settings.bOverwrite, &upgrade,
                           &reason)) {
