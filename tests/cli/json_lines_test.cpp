@@ -85,24 +85,31 @@ TEST(JsonLines, LinesAsTheLibraryWritesThem) {
   fields["genre"] = "Rock";
   fields["genre_number"] = 17;
   std::string scratch, out;
-  AppendJsonTag("dir/a.mp3", 0, tag, {17, true}, all, &scratch, &out);
+  AppendJsonTag("dir/a.mp3", {}, tag, {17, true}, all, &scratch, &out);
   EXPECT_EQ(out, Dump(Json{{"file", "dir/a.mp3"}, {"tag", fields}}) + "\n");
 
   // No track (ID3v1.0) is null; a track that is no number stays text.
   const std::vector<const FieldName*> track = {FindField("track")};
   out.clear();
-  AppendJsonTag("b.mp3", 0, {}, {}, track, &scratch, &out);
-  AppendJsonTag("c.mp3", 1251, {{ATTR_TRACK, u"12a"}}, {}, track, &scratch, &out);
+  AppendJsonTag("b.mp3", {}, {}, {}, track, &scratch, &out);
+  AppendJsonTag("c.mp3", {1251, true}, {{ATTR_TRACK, u"12a"}}, {}, track, &scratch, &out);
   EXPECT_EQ(out, Dump(Json{{"file", "b.mp3"}, {"tag", {{"track", nullptr}}}}) + "\n" +
                      Dump(Json{{"file", "c.mp3"}, {"code_page", 1251}, {"tag", {{"track", "12a"}}}}) +
                          "\n");
+
+  // A page kept where detection was not sure says so after the page.
+  out.clear();
+  AppendJsonTag("h.mp3", {1252, false}, {{ATTR_TRACK, u"3"}}, {}, track, &scratch, &out);
+  EXPECT_EQ(out, Dump(Json{{"file", "h.mp3"}, {"code_page", 1252}, {"code_page_detected", false},
+                           {"tag", {{"track", 3}}}}) +
+                     "\n");
 
   // A genre number without a name: null and the number; no genre (255):
   // null alone.
   const std::vector<const FieldName*> genre = {FindField("genre")};
   out.clear();
-  AppendJsonTag("f.mp3", 0, {{ATTR_GENRE, std::nullopt}}, {200, false}, genre, &scratch, &out);
-  AppendJsonTag("g.mp3", 0, {{ATTR_GENRE, std::nullopt}}, {}, genre, &scratch, &out);
+  AppendJsonTag("f.mp3", {}, {{ATTR_GENRE, std::nullopt}}, {200, false}, genre, &scratch, &out);
+  AppendJsonTag("g.mp3", {}, {{ATTR_GENRE, std::nullopt}}, {}, genre, &scratch, &out);
   EXPECT_EQ(out,
             Dump(Json{{"file", "f.mp3"}, {"tag", {{"genre", nullptr}, {"genre_number", 200}}}}) +
                 "\n" + Dump(Json{{"file", "g.mp3"}, {"tag", {{"genre", nullptr}}}}) + "\n");

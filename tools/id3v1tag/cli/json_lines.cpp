@@ -129,13 +129,14 @@ bool AppendJsonString(const std::string& utf8, std::string* out) {
   return wellFormed;
 }
 
-void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag& tag,
+void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
                    const ShownGenre& genre, const std::vector<const FieldName*>& fields,
                    std::string* scratch, std::string* out) {
   AppendFileMember(file, out);
-  if (codePage != 0) {
+  if (codePage.uCodePage != 0) {
     *out += ",\"code_page\":";
-    *out += std::to_string(codePage);
+    *out += std::to_string(codePage.uCodePage);
+    if (!codePage.bDetected) *out += ",\"code_page_detected\":false";
   }
   *out += ",\"tag\":{";
   bool first = true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/tagging/fields.h"
 #include "id3v1tag/tagging/shown_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
@@ -23,10 +24,11 @@ namespace id3v1tag {
 bool AppendJsonString(const std::string& utf8, std::string* out);
 
 // The lines, newline included, appended to out; "code_page" follows "file"
-// unless codePage is 0. "genre" is the genre's name or null, "genre_number"
-// after it the genre byte unless it is 255 (no genre). *scratch is reused for
-// the UTF-8 text of the tag's values.
-void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag& tag,
+// unless the page is 0, and "code_page_detected":false follows it when the
+// page was kept rather than detected. "genre" is the genre's name or null,
+// "genre_number" after it the genre byte unless it is 255 (no genre).
+// *scratch is reused for the UTF-8 text of the tag's values.
+void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
                    const ShownGenre& genre, const std::vector<const FieldName*>& fields,
                    std::string* scratch, std::string* out);
 void AppendJsonNoTag(const std::string& file, std::string* out);

@@ -86,7 +86,7 @@ void COutput::Separate() {
 void COutput::Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre) {
   if (m_bJson) {
     m_text.clear();
-    AppendJsonTag(file, m_nCodePage, tag, genre, m_fields, &m_value, &m_text);
+    AppendJsonTag(file, m_codePage, tag, genre, m_fields, &m_value, &m_text);
     Write(m_text);
     return;
   }
@@ -95,7 +95,11 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag, const ShownGen
   if (!m_bFirst) m_text += '\n';
   m_bFirst = false;
   AppendPrintable(file, &m_text);
-  if (m_nCodePage != 0) m_text += " (code page " + std::to_string(m_nCodePage) + ")";
+  if (m_codePage.uCodePage != 0) {
+    m_text += m_codePage.bDetected ? " (code page " : " (code page uncertain: ";
+    m_text += std::to_string(m_codePage.uCodePage);
+    m_text += m_codePage.bDetected ? ")" : " kept)";
+  }
   m_text += '\n';
   for (size_t f = 0; f < m_fields.size(); ++f) {
     const auto found = tag.find(m_fields[f]->id);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/tagging/fields.h"
 #include "id3v1tag/tagging/shown_tag.h"
 #include "id3v1tag/tagging/tag_module.h"
@@ -17,8 +18,8 @@ class COutput {
   COutput(bool json, std::vector<const FieldName*> fields);
 
   // The code page the tags that follow were read in, told with each of them
-  // (--code-page); 0, the default, tells none.
-  void SetCodePage(uint32_t codePage) { m_nCodePage = codePage; }
+  // (--code-page); page 0, the default, tells none.
+  void SetCodePage(TagCodePage codePage) { m_codePage = codePage; }
   // The genre line shows the name and number ("Rock (17)", "Unknown (200)"),
   // nothing for no genre.
   void Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre);
@@ -33,7 +34,7 @@ class COutput {
   std::vector<const FieldName*> m_fields;
   size_t m_nLabelWidth = 0;
   bool m_bFirst = true;
-  uint32_t m_nCodePage = 0;
+  TagCodePage m_codePage;
   // Each field's line start ("  title:   "), made once.
   std::vector<std::string> m_labels;
   // Reused for each tag, so that showing many files allocates little.

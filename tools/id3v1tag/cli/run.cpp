@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -116,37 +117,53 @@ std::vector<TagAttributeId> ShownIds(const Options& options) {
   return ids;
 }
 
-// The files to show in their order. auto-dir reads every tag before it shows
-// the first: a folder's code page comes from all of its tags.
+// The files to show in their order. auto-dir: a folder's code page comes
+// from all of its tags, so its files are held until the last of them is
+// read. One name walked with -r is walked depth first: once a file comes that
+// is outside a folder, no file of that folder is left to come, and its files
+// are shown while the rest are read. Otherwise every file is read before the
+// first is shown.
 class CShowQueue {
  public:
   CShowQueue(const Options& options, CCodePageChoice* codePages)
-      : m_reads(options.files, options.bRecursive), m_bHold(codePages->NeedsFolders()) {
-    if (!m_bHold) return;
-    std::string name;
-    ShowRead read;
-    while (m_reads.Next(&name, &read)) {
-      if (read.bRead) codePages->AddToFolder(PathOf(name), read.tag);
-      m_held.emplace_back(std::move(name), std::move(read));
-    }
-  }
+      : m_reads(options.files, options.bRecursive), m_pCodePages(codePages),
+        m_bHold(codePages->NeedsFolders()),
+        m_bWalkedOnce(options.bRecursive && options.files.size() == 1) {}
 
   size_t KnownCount() const { return m_reads.KnownCount(); }
 
   bool Next(std::string* name, ShowRead* read) {
     if (!m_bHold) return m_reads.Next(name, read);
-    if (m_nNext == m_held.size()) return false;
-    *name = std::move(m_held[m_nNext].first);
-    *read = std::move(m_held[m_nNext].second);
-    ++m_nNext;
+    while (m_bReadsLeft && (m_held.empty() || !m_bWalkedOnce ||
+                            CCodePageChoice::Holds(m_held.front().folder, m_held.back().folder))) {
+      Held file;
+      if (!m_reads.Next(&file.name, &file.read)) {
+        m_bReadsLeft = false;
+        break;
+      }
+      file.folder =
+          m_pCodePages->AddToFolder(PathOf(file.name), file.read.bRead ? file.read.tag : FileTag{});
+      m_held.push_back(std::move(file));
+    }
+    if (m_held.empty()) return false;
+    *name = std::move(m_held.front().name);
+    *read = std::move(m_held.front().read);
+    m_held.pop_front();
     return true;
   }
 
  private:
+  struct Held {
+    std::string name;
+    ShowRead read;
+    CCodePageChoice::FolderName folder;
+  };
   CTagReadAhead m_reads;
+  CCodePageChoice* m_pCodePages;
   bool m_bHold;
-  std::vector<std::pair<std::string, ShowRead>> m_held;
-  size_t m_nNext = 0;
+  bool m_bWalkedOnce;
+  bool m_bReadsLeft = true;
+  std::deque<Held> m_held;
 };
 
 int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice* codePages,

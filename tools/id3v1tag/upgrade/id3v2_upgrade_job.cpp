@@ -163,7 +163,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
-    const uint32_t codePage = codePages->Use(item.path, tag);
+    const uint32_t codePage = codePages->Use(item.path, tag).uCodePage;
     if (!FieldsOf(module, tag.block, &fields, &reason) ||
         !PlanId3v2Upgrade(bytes, fields, settings.nVersion, settings.bOverwrite, &upgrade,
                           &reason)) {
