@@ -241,6 +241,25 @@ TEST_F(ToId3v2Test, WhatTheId3v2TagHasStaysUnlessOverwritten) {
   EXPECT_EQ(TagLibFrames(Path("song.mp3")), overwritten);
 }
 
+TEST_F(ToId3v2Test, AnUncertainCodePageIsToldForItsFile) {
+  // "ÅÄÖ" reads as Swedish in 1252 and as "ЕДЦ" in 1251: neither clearly.
+  Write("a.mp3", Frames(1) + Block({"\xC5\xC4\xD6", "", "", "", "", 1, 255}));
+  const ProcessResult dry = Run({"--code-page=auto", "--to-id3v2", "-n", "a.mp3"});
+  EXPECT_EQ(dry.out, "a.mp3 (code page uncertain: 1252 kept)\n"
+                     "  TIT2  new      ÅÄÖ\n"
+                     "  TRCK  new      1\n");
+  const ProcessResult json = Run({"--code-page=auto", "--to-id3v2", "-n", "--json", "a.mp3"});
+  const std::vector<nlohmann::json> lines = JsonLines(json.out);
+  ASSERT_EQ(lines.size(), 1u) << json.out;
+  EXPECT_EQ(lines[0]["code_page"], 1252);
+  EXPECT_EQ(lines[0]["code_page_detected"], false);
+  const ProcessResult run = Run({"--code-page=auto", "--to-id3v2", "a.mp3"});
+  EXPECT_EQ(run.nExitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "a.mp3: code page uncertain: 1252 kept for the frames")) << run.err;
+  const std::map<std::string, std::string> frames = {{"TIT2", "ÅÄÖ"}, {"TRCK", "1"}};
+  EXPECT_EQ(TagLibFrames(Path("a.mp3")), frames);
+}
+
 TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   Write("tagged.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
   Write("untagged.mp3", Frames(1));

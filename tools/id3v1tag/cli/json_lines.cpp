@@ -85,16 +85,6 @@ void AppendValue(const std::u16string& value, std::string* scratch, std::string*
   AppendJsonString(*scratch, out);
 }
 
-void AppendFileMember(const std::string& file, std::string* out) {
-  *out += "{\"file\":";
-  if (AppendJsonString(file, out)) return;
-  *out += ",\"file_hex\":\"";
-  for (char c : SystemBytesOf(file)) {
-    *out += kHex[static_cast<unsigned char>(c) >> 4];
-    *out += kHex[static_cast<unsigned char>(c) & 0xF];
-  }
-  *out += '"';
-}
 
 }  // namespace
 
@@ -129,15 +119,27 @@ bool AppendJsonString(const std::string& utf8, std::string* out) {
   return wellFormed;
 }
 
-void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
-                   const ShownGenre& genre, const std::vector<const FieldName*>& fields,
-                   std::string* scratch, std::string* out) {
-  AppendFileMember(file, out);
+void AppendJsonFileStart(const std::string& file, TagCodePage codePage, std::string* out) {
+  *out += "{\"file\":";
+  if (!AppendJsonString(file, out)) {
+    *out += ",\"file_hex\":\"";
+    for (char c : SystemBytesOf(file)) {
+      *out += kHex[static_cast<unsigned char>(c) >> 4];
+      *out += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+    *out += '"';
+  }
   if (codePage.uCodePage != 0) {
     *out += ",\"code_page\":";
     *out += std::to_string(codePage.uCodePage);
     if (!codePage.bDetected) *out += ",\"code_page_detected\":false";
   }
+}
+
+void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
+                   const ShownGenre& genre, const std::vector<const FieldName*>& fields,
+                   std::string* scratch, std::string* out) {
+  AppendJsonFileStart(file, codePage, out);
   *out += ",\"tag\":{";
   bool first = true;
   for (const FieldName* field : fields) {
@@ -174,12 +176,12 @@ void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedT
 }
 
 void AppendJsonNoTag(const std::string& file, std::string* out) {
-  AppendFileMember(file, out);
+  AppendJsonFileStart(file, TagCodePage{}, out);
   *out += ",\"tag\":null}\n";
 }
 
 void AppendJsonFailure(const std::string& file, const std::string& reason, std::string* out) {
-  AppendFileMember(file, out);
+  AppendJsonFileStart(file, TagCodePage{}, out);
   *out += ",\"error\":";
   AppendJsonString(reason, out);
   *out += "}\n";

@@ -28,6 +28,10 @@ bool AppendJsonString(const std::string& utf8, std::string* out);
 // page was kept rather than detected. "genre" is the genre's name or null,
 // "genre_number" after it the genre byte unless it is 255 (no genre).
 // *scratch is reused for the UTF-8 text of the tag's values.
+// The start of a file's line, appended to out: {"file":... with "file_hex"
+// when the name is not UTF-8, and "code_page" (with "code_page_detected":false
+// when the page was kept) unless the page is 0.
+void AppendJsonFileStart(const std::string& file, TagCodePage codePage, std::string* out);
 void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
                    const ShownGenre& genre, const std::vector<const FieldName*>& fields,
                    std::string* scratch, std::string* out);

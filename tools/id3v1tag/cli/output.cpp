@@ -57,6 +57,16 @@ void AppendPrintable(const std::string& utf8, std::string* out) {
   }
 }
 
+void AppendFileHeading(const std::string& file, TagCodePage codePage, std::string* out) {
+  AppendPrintable(file, out);
+  if (codePage.uCodePage != 0) {
+    *out += codePage.bDetected ? " (code page " : " (code page uncertain: ";
+    *out += std::to_string(codePage.uCodePage);
+    *out += codePage.bDetected ? ")" : " kept)";
+  }
+  *out += '\n';
+}
+
 std::string Printable(const std::string& utf8) {
   std::string out;
   AppendPrintable(utf8, &out);
@@ -94,13 +104,7 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag, const ShownGen
   m_text.clear();
   if (!m_bFirst) m_text += '\n';
   m_bFirst = false;
-  AppendPrintable(file, &m_text);
-  if (m_codePage.uCodePage != 0) {
-    m_text += m_codePage.bDetected ? " (code page " : " (code page uncertain: ";
-    m_text += std::to_string(m_codePage.uCodePage);
-    m_text += m_codePage.bDetected ? ")" : " kept)";
-  }
-  m_text += '\n';
+  AppendFileHeading(file, m_codePage, &m_text);
   for (size_t f = 0; f < m_fields.size(); ++f) {
     const auto found = tag.find(m_fields[f]->id);
     const size_t lineStart = m_text.size();

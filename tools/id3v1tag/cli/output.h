@@ -43,6 +43,10 @@ class COutput {
 };
 
 // Text for a terminal: control characters as \n, \t or \xNN.
+// A file's first line in the text form, appended to out: its name, the code
+// page its tag was read in unless 0 ("(code page 1251)", or "(code page
+// uncertain: 1252 kept)" when the page was kept), and a newline.
+void AppendFileHeading(const std::string& file, TagCodePage codePage, std::string* out);
 std::string Printable(const std::string& utf8);
 // The same, appended to out.
 void AppendPrintable(const std::string& utf8, std::string* out);

@@ -59,13 +59,11 @@ bool FieldsOf(const CTagModule& module, const TagBlock& block, std::vector<Id3v1
   return true;
 }
 
-void ShowFrames(const std::string& name, uint32_t codePage, const Id3v2Upgrade& upgrade,
+void ShowFrames(const std::string& name, TagCodePage codePage, const Id3v2Upgrade& upgrade,
                 bool json, std::string* out) {
   out->clear();
   if (json) {
-    *out += "{\"file\":";
-    AppendJsonString(name, out);
-    if (codePage != 0) *out += ",\"code_page\":" + std::to_string(codePage);
+    AppendJsonFileStart(name, codePage, out);
     *out += ",\"frames\":[";
     for (size_t i = 0; i < upgrade.frames.size(); ++i) {
       const PlannedFrame& frame = upgrade.frames[i];
@@ -76,9 +74,7 @@ void ShowFrames(const std::string& name, uint32_t codePage, const Id3v2Upgrade& 
     }
     *out += "]}\n";
   } else {
-    AppendPrintable(name, out);
-    if (codePage != 0) *out += " (code page " + std::to_string(codePage) + ")";
-    *out += '\n';
+    AppendFileHeading(name, codePage, out);
     for (const PlannedFrame& frame : upgrade.frames) {
       char fate[16];
       std::snprintf(fate, sizeof fate, "%-9s", FateName(frame.fate));
@@ -163,7 +159,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
-    const uint32_t codePage = codePages->Use(item.path, tag).uCodePage;
+    const TagCodePage codePage = codePages->Use(item.path, tag);
     if (!FieldsOf(module, tag.block, &fields, &reason) ||
         !PlanId3v2Upgrade(bytes, fields, settings.nVersion, settings.bOverwrite, &upgrade,
                           &reason)) {
@@ -172,9 +168,13 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     if (settings.bDryRun) {
-      ShowFrames(name, codePages->IsTold() ? codePage : 0, upgrade, settings.bJson, &out);
+      ShowFrames(name, codePage, upgrade, settings.bJson, &out);
       reporter->FileDone(true, upgrade.bChanges, false);
       continue;
+    }
+    if (!codePage.bDetected) {
+      reporter->Note(name, "code page uncertain: " + std::to_string(codePage.uCodePage) +
+                               " kept for the frames");
     }
     if (!upgrade.bChanges) {
       reporter->FileDone(true, false, false);
