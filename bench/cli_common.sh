@@ -17,6 +17,14 @@ cli_bench_tool() {  # [path of id3v1tag]
   tool="$build/bin/id3v1tag"
 }
 
+# Stops with a message when a program the benchmark compares with is missing.
+cli_bench_need() {  # program...
+  local program
+  for program in "$@"; do
+    command -v "$program" >/dev/null || { echo "missing: $program (scripts/install-deps.sh bench)" >&2; exit 1; }
+  done
+}
+
 # count files track000000.mp3 ... in a new folder.
 make_mp3_files() {  # folder, count
   python3 - "$1" "$2" <<'GENERATE'

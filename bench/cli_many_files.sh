@@ -19,9 +19,7 @@ few=1000
 
 source "$root/bench/cli_common.sh"
 cli_bench_tool "$@"
-for program in /usr/bin/mp3info /usr/bin/id3tool /usr/bin/time python3; do
-  command -v "$program" >/dev/null || { echo "missing: $program (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
+cli_bench_need /usr/bin/mp3info /usr/bin/id3tool /usr/bin/time python3
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

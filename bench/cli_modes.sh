@@ -26,9 +26,7 @@ modes="${MEMID3V1_CLI_MODES:-read write}"
 
 source "$root/bench/cli_common.sh"
 cli_bench_tool "$@"
-for program in /usr/bin/mp3info /usr/bin/id3tool python3; do
-  command -v "$program" >/dev/null || { echo "missing: $program (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
+cli_bench_need /usr/bin/mp3info /usr/bin/id3tool python3
 
 mkdir -p "$root/build"
 work="${MEMID3V1_CLI_WORK:-$(mktemp -d "$root/build/cli-modes.XXXXXX")}"

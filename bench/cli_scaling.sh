@@ -22,9 +22,7 @@ plot="$(realpath -m "${MEMID3V1_CLI_PLOT:-$root/build/cli-scaling.svg}")"
 
 source "$root/bench/cli_common.sh"
 cli_bench_tool "$@"
-for program in /usr/bin/mp3info /usr/bin/id3tool python3; do
-  command -v "$program" >/dev/null || { echo "missing: $program (scripts/install-deps.sh bench)" >&2; exit 1; }
-done
+cli_bench_need /usr/bin/mp3info /usr/bin/id3tool python3
 
 mkdir -p "$root/build"
 work="${MEMID3V1_CLI_WORK:-$(mktemp -d "$root/build/cli-scaling.XXXXXX")}"

@@ -150,7 +150,7 @@ bool GenreFileIsLive() {
   // The module's new block of an empty tag, with genre 17 in it.
   CTag empty;
   CMemBlock* block = g_in.pObject->TagToMemory(nullptr, &empty, nullptr);
-  block->pData[kGenreByte] = 17;
+  block->pData[id3v1::kGenreOffset] = 17;
   const auto decodeGenre = [&] {
     CTag* tag = g_in.pObject->MemoryToTag(block, nullptr, 0);
     const std::u16string genre = GenreOf(tag);

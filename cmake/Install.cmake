@@ -3,13 +3,15 @@
 # Linux (GNUInstallDirs, component "runtime" / "dev"):
 #   lib/libMemID3V1.so.1, lib/libQVBase.so.1   the module and QVBase (RUNPATH $ORIGIN)
 #   lib/libMemID3V1System.so.1                 the system layer both load
-#   libexec/memid3v1/id3v1tag, DbParams.ini    the tool with its genre file beside it
+#   libexec/memid3v1/id3v1tag, DbParams.ini    the tool with its genre file beside it, and
+#     links to the module and QVBase (the tool loads them from its own folder only)
 #   bin/id3v1tag                               a relative symbolic link to it
 #   include/MemID3V1, include/QVBase           headers
 #   lib/libMemID3V1Tag.a                       the host-side tag types (MemID3V1::Tag)
 #   lib/cmake/MemID3V1, lib/pkgconfig          MemID3V1Config.cmake, memid3v1.pc
-# Windows: the DLLs, the C++ runtime DLLs, id3v1tag.exe and DbParams.ini in
-# bin/, import libraries in lib/, the documents at the top.
+# Windows: the DLLs, the runtime DLLs the module needs (cmake/MingwRuntime.cmake),
+# id3v1tag.exe and DbParams.ini in bin/, import libraries in lib/, the
+# documents at the top.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -54,8 +56,8 @@ install(TARGETS id3v1tag RUNTIME DESTINATION ${memid3v1_tool_dir} COMPONENT runt
 install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/DbParams.ini
   DESTINATION ${memid3v1_tool_dir} COMPONENT runtime)
 if(WIN32)
-  # The C++ runtime DLLs, stripped with the rest for packages (Debian's
-  # libstdc++-6.dll carries 20 MB of debugging information).
+  # The runtime DLLs the module needs, stripped with the rest for packages
+  # (Debian's builds of them carry debugging information).
   foreach(dll ${memid3v1_mingw_runtime})
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll}
       DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
@@ -66,13 +68,30 @@ if(WIN32)
   endforeach()
 else()
   file(RELATIVE_PATH bin_to_tool /${CMAKE_INSTALL_BINDIR} /${memid3v1_tool_dir}/id3v1tag)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links/tool)
   file(CREATE_LINK ${bin_to_tool} ${CMAKE_BINARY_DIR}/install-links/id3v1tag SYMBOLIC)
   install(FILES ${CMAKE_BINARY_DIR}/install-links/id3v1tag
     DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-  # The manual page and the bash completion.
-  install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.1
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  # The tool loads the module and QVBase from its own folder and nowhere
+  # else, so that no copy installed elsewhere is ever taken: links to them.
+  foreach(library MemID3V1 QVBase)
+    set(soname lib${library}.so.${PROJECT_VERSION_MAJOR})
+    file(CREATE_LINK ${tool_to_lib}/${soname} ${CMAKE_BINARY_DIR}/install-links/tool/${soname} SYMBOLIC)
+    install(FILES ${CMAKE_BINARY_DIR}/install-links/tool/${soname}
+      DESTINATION ${memid3v1_tool_dir} COMPONENT runtime)
+  endforeach()
+  # The manual page, compressed as Debian's policy asks (gzip -9n: no name or
+  # time stamp in it, so that the package builds the same each time), and
+  # the bash completion.
+  find_program(GZIP_PROGRAM gzip REQUIRED)
+  set(man_page ${CMAKE_BINARY_DIR}/man/id3v1tag.1.gz)
+  add_custom_command(OUTPUT ${man_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${GZIP_PROGRAM} -9n -c ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.1 > ${man_page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.1
+    COMMENT "Compressed manual page")
+  add_custom_target(id3v1tag_man_page ALL DEPENDS ${man_page})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
   install(FILES ${PROJECT_SOURCE_DIR}/tools/id3v1tag/id3v1tag.bash-completion RENAME id3v1tag
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions COMPONENT runtime)
 endif()

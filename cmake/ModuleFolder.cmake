@@ -1,6 +1,6 @@
 # memid3v1_module_folder(name folder [MODULES target...] [FILES file...])
-# A target `name` that puts copies of the modules (with, on Windows, the C++
-# runtime DLLs, natively the system library) and the files into folder, for programs that run there as in a
+# A target `name` that puts copies of the modules (with, on Windows, the
+# runtime DLLs the module needs, natively the system library) and the files into folder, for programs that run there as in a
 # host's folder. It runs at every build: a program is not relinked when only a
 # module it loads changes, so copies made after linking it would go stale.
 # One target per folder: several copying into one folder would race.

@@ -24,14 +24,14 @@ function(memid3v1_add_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# memid3v1_test_in_own_folder(target folder [MODULES target...])
-# Puts a test program in a folder of its own, with the C++ runtime DLLs and
-# copies of the modules it loads: for programs that write the host's files
+# memid3v1_test_in_own_folder(target folder [MODULES target...] [FILES file...])
+# Puts a test program in a folder of its own, with the runtime DLLs the module needs,
+# copies of the modules it loads and the files named: for programs that write the host's files
 # beside themselves ("DbParams.ini"), which no other program may see.
 function(memid3v1_test_in_own_folder target folder)
-  cmake_parse_arguments(F "" "" "MODULES" ${ARGN})
+  cmake_parse_arguments(F "" "" "MODULES;FILES" ${ARGN})
   set(dir ${CMAKE_BINARY_DIR}/bin/${folder})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
-  memid3v1_module_folder(${target}_folder ${dir} MODULES ${F_MODULES})
+  memid3v1_module_folder(${target}_folder ${dir} MODULES ${F_MODULES} FILES ${F_FILES})
   add_dependencies(${target} ${target}_folder)
 endfunction()

@@ -2,7 +2,9 @@
 // reasons of any bytes and tag values of any UTF-16 units (lone surrogates
 // included), read back with nlohmann-json's strict parser.
 //
-// Input: four bytes of code page (little-endian); a byte with the number of
+// Input: four bytes of code page (little-endian); a byte of flags (bit 0:
+// the page was kept, not detected; bit 1: the genre list names the genre
+// byte; bit 2: there is a genre byte) and the genre byte; a byte with the number of
 // fields shown (bits 0-2, 0 meaning all seven) and that many bytes picking
 // them (index modulo 7, a field picked again is passed over); for each of
 // the seven fields a header byte (bits 0-1: 0 not in the tag, 1 left empty by
@@ -14,13 +16,18 @@
 //  - each call appends to what the buffer held exactly one line: one
 //    newline, at its end;
 //  - the line parses as strict JSON, an object with "file" first, then
-//    "code_page" unless the code page is 0, then "tag" with the fields shown
-//    in their order (or "tag" null, or "error");
+//    "file_hex" exactly when the name is not UTF-8 (the hex of the name's
+//    bytes as the system has them), "code_page" unless the code page is 0
+//    and "code_page_detected":false after it when the page was kept, then
+//    "tag" with the fields shown in their order, "genre_number" after the
+//    genre when there is a genre byte (or "tag" null, or "error");
 //  - the strings give back what went in: file names and reasons as UTF-8
 //    with each ill-formed part as one U+FFFD, written as the JSON library
 //    writes them without ASCII escapes; tag values as the UTF-8 of their
 //    units with lone surrogates as U+FFFD, "" for a value the tag lacks; the
 //    track a number when it is 1 to 9 digits, null when the tag has none;
+//    the genre its text when the list names it, else null;
+//  - AppendJsonString tells whether its text was UTF-8;
 //  - the scratch buffer's earlier contents leave no trace.
 #include <string>
 #include <vector>
@@ -30,6 +37,7 @@
 #include "MemID3V1/AttributeIds.h"
 #include "fuzz_support.h"
 #include "id3v1tag/cli/json_lines.h"
+#include "id3v1tag/files/path_text.h"
 
 namespace {
 
@@ -92,11 +100,32 @@ std::string LibraryText(const std::string& bytes) {
   return Json::parse(LibraryString(bytes)).get<std::string>();
 }
 
-// expected: the file name as the JSON library reads it back.
-void CheckFileMember(const Json& line, const std::string& expected) {
+// The members a line starts with: "file", and "file_hex" for a name that is
+// not UTF-8.
+std::vector<std::string> FileKeys(const std::string& file, const std::string& fileText) {
+  if (fileText == file) return {"file"};
+  return {"file", "file_hex"};
+}
+
+// fileText: the file name as the JSON library reads it back.
+void CheckFileMembers(const Json& line, const std::string& file, const std::string& fileText) {
   FUZZ_CHECK(line.contains("file") && line["file"].is_string() &&
-                 line["file"].get<std::string>() == expected,
+                 line["file"].get<std::string>() == fileText,
              "the file name, each ill-formed part as U+FFFD");
+  if (fileText == file) return;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (char c : id3v1tag::SystemBytesOf(file)) {
+    hex += kHex[static_cast<unsigned char>(c) >> 4];
+    hex += kHex[static_cast<unsigned char>(c) & 0xF];
+  }
+  FUZZ_CHECK(line["file_hex"].is_string() && line["file_hex"].get<std::string>() == hex,
+             "file_hex: the hex of the name's bytes");
+}
+
+std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 bool IsNumber(const std::u16string& text) {
@@ -107,33 +136,51 @@ bool IsNumber(const std::u16string& text) {
   return true;
 }
 
-void CheckTag(const std::string& file, const std::string& fileText, uint32_t codePage,
-              const id3v1tag::DecodedTag& tag,
+void CheckTag(const std::string& file, const std::string& fileText,
+              id3v1tag::TagCodePage codePage, const id3v1tag::DecodedTag& tag,
+              const id3v1tag::ShownGenre& genre,
               const std::vector<const id3v1tag::FieldName*>& fields, std::string* scratch) {
   std::string out = kEarlierLine;
-  id3v1tag::AppendJsonTag(file, codePage, tag, fields, scratch, &out);
+  id3v1tag::AppendJsonTag(file, codePage, tag, genre, fields, scratch, &out);
   const Json line = Line(out);
-  const std::vector<std::string> keys =
-      codePage != 0 ? std::vector<std::string>{"file", "code_page", "tag"}
-                    : std::vector<std::string>{"file", "tag"};
-  FUZZ_CHECK(Keys(line) == keys, "file, code page unless 0, tag");
-  CheckFileMember(line, fileText);
-  if (codePage != 0) {
+  std::vector<std::string> keys = FileKeys(file, fileText);
+  if (codePage.uCodePage != 0) keys.push_back("code_page");
+  if (codePage.uCodePage != 0 && !codePage.bDetected) keys.push_back("code_page_detected");
+  FUZZ_CHECK(Keys(line) == Joined(keys, {"tag"}), "file, code page unless 0, tag");
+  CheckFileMembers(line, file, fileText);
+  if (codePage.uCodePage != 0) {
     FUZZ_CHECK(line["code_page"].is_number_unsigned() &&
-                   line["code_page"].get<uint32_t>() == codePage,
+                   line["code_page"].get<uint32_t>() == codePage.uCodePage,
                "the code page");
+    FUZZ_CHECK(codePage.bDetected || line["code_page_detected"] == false,
+               "a page kept is told");
   }
   const Json& values = line["tag"];
-  FUZZ_CHECK(values.is_object() && values.size() == fields.size(), "one member per field shown");
-  size_t i = 0;
-  for (const auto& item : values.items()) {
-    const id3v1tag::FieldName& field = *fields[i++];
-    FUZZ_CHECK(item.key() == field.pName, "the fields in the order shown");
+  std::vector<std::string> names;
+  for (const id3v1tag::FieldName* field : fields) {
+    names.push_back(field->pName);
+    if (field->id == ATTR_GENRE && genre.number) names.push_back("genre_number");
+  }
+  FUZZ_CHECK(values.is_object() && Keys(values) == names, "the fields in the order shown");
+  for (const id3v1tag::FieldName* shown : fields) {
+    const id3v1tag::FieldName& field = *shown;
     const auto found = tag.find(field.id);
     const std::optional<std::u16string> value =
         found != tag.end() ? found->second : std::optional<std::u16string>();
-    const Json& written = item.value();
-    if (field.id == ATTR_TRACK && !value) {
+    const Json& written = values[field.pName];
+    if (field.id == ATTR_GENRE) {
+      if (genre.bNamed && value) {
+        FUZZ_CHECK(written.is_string() && written.get<std::string>() == Utf8Of(*value),
+                   "a named genre is its text");
+      } else {
+        FUZZ_CHECK(written.is_null(), "a genre without a name is null");
+      }
+      if (genre.number) {
+        FUZZ_CHECK(values["genre_number"].is_number_unsigned() &&
+                       values["genre_number"].get<unsigned>() == *genre.number,
+                   "the genre byte");
+      }
+    } else if (field.id == ATTR_TRACK && !value) {
       FUZZ_CHECK(written.is_null(), "no track is null");
     } else if (field.id == ATTR_TRACK && IsNumber(*value)) {
       FUZZ_CHECK(written.is_number_unsigned() &&
@@ -150,8 +197,8 @@ void CheckNoTag(const std::string& file, const std::string& fileText) {
   std::string out = kEarlierLine;
   id3v1tag::AppendJsonNoTag(file, &out);
   const Json line = Line(out);
-  FUZZ_CHECK(Keys(line) == (std::vector<std::string>{"file", "tag"}), "file, tag");
-  CheckFileMember(line, fileText);
+  FUZZ_CHECK(Keys(line) == Joined(FileKeys(file, fileText), {"tag"}), "file, tag");
+  CheckFileMembers(line, file, fileText);
   FUZZ_CHECK(line["tag"].is_null(), "no tag is null");
 }
 
@@ -160,23 +207,31 @@ void CheckFailure(const std::string& file, const std::string& fileText,
   std::string out = kEarlierLine;
   id3v1tag::AppendJsonFailure(file, reason, &out);
   const Json line = Line(out);
-  FUZZ_CHECK(Keys(line) == (std::vector<std::string>{"file", "error"}), "file, error");
-  CheckFileMember(line, fileText);
+  FUZZ_CHECK(Keys(line) == Joined(FileKeys(file, fileText), {"error"}), "file, error");
+  CheckFileMembers(line, file, fileText);
   FUZZ_CHECK(line["error"].is_string() && line["error"].get<std::string>() == LibraryText(reason),
              "the reason, each ill-formed part as U+FFFD");
 }
 
 void CheckString(const std::string& bytes) {
   std::string out;
-  id3v1tag::AppendJsonString(bytes, &out);
+  const bool wellFormed = id3v1tag::AppendJsonString(bytes, &out);
   FUZZ_CHECK(out == LibraryString(bytes), "a string as the JSON library writes it");
+  FUZZ_CHECK(wellFormed == (LibraryText(bytes) == bytes), "whether the text was UTF-8");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  const uint32_t codePage = in.U32();
+  id3v1tag::TagCodePage codePage;
+  codePage.uCodePage = in.U32();
+  const uint8_t flags = in.Byte();
+  const uint8_t genreByte = in.Byte();
+  codePage.bDetected = (flags & 1) == 0;
+  id3v1tag::ShownGenre genre;
+  genre.bNamed = (flags & 2) != 0;
+  if ((flags & 4) != 0) genre.number = genreByte;
   const std::vector<id3v1tag::FieldName>& all = id3v1tag::AllFields();
   std::vector<const id3v1tag::FieldName*> fields;
   const size_t shown = in.Byte() % 8;
@@ -217,8 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Scratch text of an earlier tag, longer than most values.
   std::string scratch = "\xC3\xA9 an earlier value, never to be seen again \xE2\x82\xAC";
   const std::string fileText = LibraryText(file);
-  CheckTag(file, fileText, codePage, tag, fields, &scratch);
-  CheckTag(file, fileText, codePage, tag, fields, &scratch);
+  CheckTag(file, fileText, codePage, tag, genre, fields, &scratch);
+  CheckTag(file, fileText, codePage, tag, genre, fields, &scratch);
   CheckNoTag(file, fileText);
   CheckFailure(file, fileText, reason);
   CheckString(file);

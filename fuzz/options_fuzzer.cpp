@@ -8,15 +8,18 @@
 //  - the same arguments give the same result twice; a failure says why;
 //  - a parse that succeeds gives options that hold together: field values of
 //    the form the module is given (a track 0 to 255 without leading zeros, a
-//    year of 1 to 4 digits that is not 0, a genre that is not empty), each
-//    field shown once, a code page 0 to 65535 and none for detection, a
-//    --copy-from file name that is not empty, the file names in the order
-//    they were given; and unless --help, --version or --list-genres is
-//    given, at least one file, --remove with nothing to write, writing when
-//    there are values, --dry-run and --preserve-times only when writing or
-//    removing, --json and --fields only when showing or in a dry run;
+//    year of 1 to 4 digits that is not 0), warnings only for values given,
+//    each field shown once, a code page 0 to 65535 and none for detection,
+//    a --copy-from file name that is not empty, an ID3v2 version of 0, 3 or
+//    4, the file names in the order they were given; and unless --help,
+//    --version or --list-genres is given, at least one file, --remove and
+//    --to-id3v2 with nothing to write, writing when there are values,
+//    --overwrite and --id3v2-version only with --to-id3v2, --dry-run and
+//    --preserve-times only when changing tags, --json and --fields only
+//    when showing or in a dry run;
 //  - the options written out again in their long forms ("--title=...",
-//    "--code-page=1251", files after "--") parse to the same options.
+//    "--code-page=1251", files after "--") parse to the same options (the
+//    warnings aside: they tell of the text given, "3/12" for a track).
 //    Options added since that this rendering does not know leave the
 //    members here as they are or, where they write (the write mode without
 //    values), leave the round trip out.
@@ -49,7 +52,7 @@ bool Same(const Options& a, const Options& b) {
          a.bRecursive == b.bRecursive && a.bQuiet == b.bQuiet && a.bListGenres == b.bListGenres &&
          a.bDryRun == b.bDryRun && a.bPreserveTimes == b.bPreserveTimes &&
          a.codePage.kind == b.codePage.kind && a.codePage.uCodePage == b.codePage.uCodePage &&
-         a.mode == b.mode && a.showFields == b.showFields && a.values == b.values &&
+         a.nId3v2Version == b.nId3v2Version && a.bOverwrite == b.bOverwrite && a.mode == b.mode && a.showFields == b.showFields && a.values == b.values &&
          a.copyFrom == b.copyFrom && a.files == b.files;
 }
 
@@ -88,9 +91,10 @@ void CheckValues(const Options& options) {
     } else if (name == "year" && !value.empty()) {
       FUZZ_CHECK(AllDigits(value) && value.size() <= 4 && std::stoi(value) != 0,
                  "a year is 1 to 4 digits, not 0");
-    } else if (name == "genre") {
-      FUZZ_CHECK(!value.empty(), "a genre is not empty");
     }
+  }
+  for (const auto& warned : options.warnings) {
+    FUZZ_CHECK(options.values.count(warned.first) == 1, "warnings only for values given");
   }
 }
 
@@ -109,12 +113,17 @@ void CheckConsistent(const Options& options, const std::vector<std::string>& arg
     FUZZ_CHECK(codePage.uCodePage == 0, "no code page number without one given");
   }
   FUZZ_CHECK(!options.copyFrom || !options.copyFrom->empty(), "--copy-from names a file");
+  FUZZ_CHECK(options.nId3v2Version == 0 || options.nId3v2Version == 3 || options.nId3v2Version == 4,
+             "an ID3v2 version of 3 or 4");
   FUZZ_CHECK(InOrderWithin(options.files, arguments), "the files in the order given");
 
   if (options.bHelp || options.bVersion || options.bListGenres) return;
   const bool writing = !options.values.empty() || options.copyFrom.has_value();
   FUZZ_CHECK(!options.files.empty(), "at least one file");
   FUZZ_CHECK(options.mode != Mode::kRemove || !writing, "--remove writes nothing");
+  FUZZ_CHECK(options.mode != Mode::kToId3v2 || !writing, "--to-id3v2 writes nothing");
+  FUZZ_CHECK(options.mode == Mode::kToId3v2 || (!options.bOverwrite && options.nId3v2Version == 0),
+             "--overwrite and --id3v2-version only with --to-id3v2");
   FUZZ_CHECK(!writing || options.mode == Mode::kWrite, "values are written");
   FUZZ_CHECK(options.mode != Mode::kShow || (!options.bDryRun && !options.bPreserveTimes),
              "--dry-run and --preserve-times only when changing tags");
@@ -132,9 +141,14 @@ std::vector<std::string> Rendered(const Options& options) {
                {options.bJson, "--json"},         {options.bRecursive, "--recursive"},
                {options.bQuiet, "--quiet"},       {options.bListGenres, "--list-genres"},
                {options.bDryRun, "--dry-run"},    {options.bPreserveTimes, "--preserve-times"},
-               {options.mode == Mode::kRemove, "--remove"}};
+               {options.mode == Mode::kRemove, "--remove"},
+               {options.mode == Mode::kToId3v2, "--to-id3v2"},
+               {options.bOverwrite, "--overwrite"}};
   for (const auto& flag : flags) {
     if (flag.bSet) arguments.push_back(flag.pName);
+  }
+  if (options.nId3v2Version != 0) {
+    arguments.push_back("--id3v2-version=" + std::to_string(options.nId3v2Version));
   }
   switch (options.codePage.kind) {
     case CodePageOption::Kind::kSystem: break;

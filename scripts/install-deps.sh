@@ -4,8 +4,10 @@
 #   install-deps.sh all      native + mingw-w64 i686 and Wine (32-bit), valgrind,
 #                            clang with libFuzzer and the sanitizer runtimes, lld
 #   install-deps.sh bench    native + what the benchmarks use and compare with
-#   install-deps.sh detect   native + the word lists the code-page detection is
-#                            measured on, and uchardet to compare with
+#   install-deps.sh detect   native + uchardet, which the measurement of code-page
+#                            detection on its held-out set compares with
+#   install-deps.sh train    detect + the word lists the detector's statistics
+#                            are counted from (and its in-family set made of)
 #   install-deps.sh package  native + mingw-w64 i686 and what scripts/package.sh uses
 # As root it installs them; otherwise it prints the command to run.
 set -euo pipefail
@@ -14,6 +16,9 @@ what="${1:-all}"
 # binutils-mingw-w64-i686: windres compiles the test string tables (.rc) natively too.
 # pkg-config: the installed tree's test builds the example host through it.
 packages=(cmake ninja-build g++ googletest nlohmann-json3-dev binutils-mingw-w64-i686 pkg-config)
+# libtag1-dev: id3v1tag --to-id3v2 writes ID3v2 frames through TagLib; python3-mutagen
+# reads them back in its tests.
+packages+=(libtag1-dev python3-mutagen)
 # man-db: the test of the id3v1tag man page renders it with man -l.
 packages+=(man-db)
 if [ "$what" = all ]; then
@@ -23,12 +28,20 @@ if [ "$what" = all ]; then
   # llvm (llvm-dlltool, llvm-nm, llvm-readobj).
   packages+=(clang libclang-rt-14-dev llvm lld)
 fi
-# tests/code_page_detect/measure/measure.sh (also run by scripts/test-all.sh): the
-# packaged word lists its labelled set is made of, uchardet to compare with.
-if [ "$what" = all ] || [ "$what" = detect ]; then
-  packages+=(python3 pkg-config libuchardet-dev hunspell-en-us hunspell-de-de hunspell-fr
-    hunspell-es hunspell-sv hunspell-da hunspell-no hunspell-ru hunspell-uk hunspell-bg
-    hunspell-pl hunspell-cs hunspell-el hunspell-ko unicode-cldr-core mecab-ipadic opencc)
+# tests/code_page_detect/measure/measure.sh (also run by scripts/test-all.sh):
+# uchardet to compare with on the held-out set, which is in the tree.
+if [ "$what" = all ] || [ "$what" = detect ] || [ "$what" = train ]; then
+  packages+=(pkg-config libuchardet-dev)
+fi
+# lib/code_page_detect/model/make_set.py: the packaged word lists and names the
+# statistics are counted from, and measure.sh --in-family's set is made of.
+if [ "$what" = train ]; then
+  packages+=(python3 hunspell-en-us hunspell-de-de hunspell-fr hunspell-es hunspell-it
+    hunspell-pt-pt hunspell-pt-br hunspell-nl hunspell-sv hunspell-da hunspell-no hunspell-is
+    hunspell-ca hunspell-pl hunspell-cs hunspell-sk hunspell-hu hunspell-sl hunspell-hr
+    hunspell-ro hunspell-ru hunspell-uk hunspell-be hunspell-bg hunspell-sr hunspell-el
+    hunspell-tr hunspell-he hunspell-ar hunspell-lt hunspell-lv myspell-et hunspell-th
+    hunspell-ko hunspell-tools unicode-cldr-core mecab-ipadic opencc)
 fi
 # scripts/package.sh: the Windows build, dpkg-shlibdeps for the .deb
 # dependencies; test-all.sh unpacks the Windows ZIP.

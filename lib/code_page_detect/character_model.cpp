@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ascii.h"
+
 namespace code_page_detect {
 
 namespace {
@@ -12,45 +14,11 @@ namespace {
 constexpr double kPairPrior = 1.0;
 constexpr double kSymbolPrior = 1.0;
 
-uint32_t SymbolCount(const CharacterModel& model, uint16_t symbol) {
-  const uint16_t* end = model.pSymbols + model.nSymbols;
-  const uint16_t* found = std::lower_bound(model.pSymbols, end, symbol);
-  return found != end && *found == symbol ? model.pSymbolCounts[found - model.pSymbols] : 0;
-}
-
-// The count of the pair and, through firstCount, of all kept pairs that start
-// with prev.
-uint32_t PairCount(const CharacterModel& model, uint16_t prev, uint16_t next,
-                   uint32_t* firstCount) {
-  const uint32_t* end = model.pPairs + model.nPairs;
-  const uint32_t low = static_cast<uint32_t>(prev) << 16;
-  const uint32_t* first = std::lower_bound(model.pPairs, end, low);
-  uint32_t total = 0;
-  uint32_t count = 0;
-  for (const uint32_t* p = first; p != end && (*p >> 16) == prev; ++p) {
-    const uint16_t c = model.pPairCounts[p - model.pPairs];
-    total += c;
-    if ((*p & 0xFFFF) == next) count = c;
-  }
-  *firstCount = total;
-  return count;
-}
-
-double PairLogProbability(const CharacterModel& model, uint16_t prev, uint16_t next) {
-  const double evenShare = 1.0 / model.nCharactersHeld;
-  const double symbol = (SymbolCount(model, next) + kSymbolPrior * evenShare) /
-                        (static_cast<double>(model.nSymbolTotal) + kSymbolPrior);
-  uint32_t firstCount = 0;
-  const uint32_t pair = PairCount(model, prev, next, &firstCount);
-  return std::log((pair + kPairPrior * symbol) / (firstCount + kPairPrior));
-}
-
 }  // namespace
 
 uint16_t SymbolOf(char16_t unit) {
   if (unit >= 0x80) return unit;
-  if (unit >= 'a' && unit <= 'z') return unit;
-  if (unit >= 'A' && unit <= 'Z') return static_cast<uint16_t>(unit + 0x20);
+  if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')) return ascii::ToLower(unit);
   if (unit >= '0' && unit <= '9') return '0';
   if (unit == ' ') return ' ';
   return '.';
@@ -63,12 +31,90 @@ const CharacterModel* FindCharacterModel(std::string_view name) {
   return nullptr;
 }
 
-double FieldLogProbability(const CharacterModel& model, std::u16string_view text, bool cut) {
+void CModelScorer::CIndex::Reserve(size_t count) {
+  size_t size = 16;
+  while (size < count * 2) size *= 2;
+  m_keys.assign(size, 0);
+  m_indices.assign(size, 0);
+}
+
+void CModelScorer::CIndex::Add(uint32_t key, uint32_t index) {
+  const size_t mask = m_keys.size() - 1;
+  size_t slot = Slot(key, mask);
+  while (m_keys[slot] != 0) slot = (slot + 1) & mask;
+  m_keys[slot] = key;
+  m_indices[slot] = index;
+}
+
+int64_t CModelScorer::CIndex::Find(uint32_t key) const {
+  const size_t mask = m_keys.size() - 1;
+  for (size_t slot = Slot(key, mask);; slot = (slot + 1) & mask) {
+    if (m_keys[slot] == key) return m_indices[slot];
+    if (m_keys[slot] == 0) return -1;
+  }
+}
+
+CModelScorer::CModelScorer(const CharacterModel& model)
+    : m_model(model), m_logSymbol(model.nSymbols), m_logFirst(model.nSymbols),
+      m_logPair(model.nPairs) {
+  const double evenShare = kSymbolPrior / model.nCharactersHeld;
+  const double total = static_cast<double>(model.nSymbolTotal) + kSymbolPrior;
+  m_logUnseen = static_cast<float>(std::log(evenShare / total));
+  std::vector<double> symbol(model.nSymbols);
+  std::vector<uint32_t> first(model.nSymbols, 0);
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    symbol[i] = (model.pSymbolCounts[i] + evenShare) / total;
+    m_logSymbol[i] = static_cast<float>(std::log(symbol[i]));
+  }
+  m_symbolIndex.Reserve(model.nSymbols);
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    m_symbolIndex.Add(model.pSymbols[i], static_cast<uint32_t>(i));
+  }
+  m_pairIndex.Reserve(model.nPairs);
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    m_pairIndex.Add(model.pPairs[p], static_cast<uint32_t>(p));
+  }
+  const auto indexOf = [&](uint16_t s) { return SymbolIndex(s); };
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    const auto prev = indexOf(static_cast<uint16_t>(model.pPairs[p] >> 16));
+    if (prev >= 0) first[prev] += model.pPairCounts[p];
+  }
+  for (size_t i = 0; i < model.nSymbols; ++i) {
+    m_logFirst[i] = static_cast<float>(std::log(first[i] + kPairPrior));
+  }
+  for (size_t p = 0; p < model.nPairs; ++p) {
+    const auto prev = indexOf(static_cast<uint16_t>(model.pPairs[p] >> 16));
+    const auto next = indexOf(static_cast<uint16_t>(model.pPairs[p] & 0xFFFF));
+    const double nextSymbol = next >= 0 ? symbol[next] : std::exp(m_logUnseen);
+    const double firstCount = prev >= 0 ? first[prev] : 0;
+    m_logPair[p] = static_cast<float>(
+        std::log((model.pPairCounts[p] + kPairPrior * nextSymbol) / (firstCount + kPairPrior)));
+  }
+}
+
+double CModelScorer::NextWeight(uint16_t next) const {
+  const int64_t found = SymbolIndex(next);
+  return (found >= 0 ? m_logSymbol[found] : m_logUnseen) + std::log(kPairPrior);
+}
+
+double CModelScorer::FirstWeight(uint16_t prev) const {
+  const int64_t found = SymbolIndex(prev);
+  return found >= 0 ? m_logFirst[found] : 0;
+}
+
+double CModelScorer::PairLogProbability(uint16_t prev, uint16_t next) const {
+  const int64_t pair = m_pairIndex.Find(static_cast<uint32_t>(prev) << 16 | next);
+  if (pair >= 0) return m_logPair[pair];
+  return NextWeight(next) - FirstWeight(prev);
+}
+
+double CModelScorer::LogProbability(std::u16string_view text, bool cut, double floor) const {
   double sum = 0;
   uint16_t prev = kStartSymbol;
   for (size_t i = 0; i < text.size() + (cut ? 0 : 1); ++i) {
     const uint16_t next = i < text.size() ? SymbolOf(text[i]) : kEndSymbol;
-    if (prev >= 0x80 || next >= 0x80) sum += PairLogProbability(model, prev, next);
+    sum += PairLogProbability(prev, next);
+    if (sum < floor) return -std::numeric_limits<double>::infinity();
     prev = next;
   }
   return sum;

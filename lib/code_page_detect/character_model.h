@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 namespace code_page_detect {
 
@@ -36,12 +38,63 @@ uint16_t SymbolOf(char16_t unit);
 // The model of that name, null when there is none.
 const CharacterModel* FindCharacterModel(std::string_view name);
 
-// Natural logarithm of the probability of the field's text (UTF-16 units)
-// under the model, counting only the pairs of neighbouring symbols of which
-// one is beyond ASCII: the part of a text in which code pages differ. Pairs
-// the model did not keep fall back on the symbol's own frequency, and symbols
-// it never saw on an even share of the characters its code page holds. A cut
-// text has no end symbol: its last character need not end a word.
-double FieldLogProbability(const CharacterModel& model, std::u16string_view text, bool cut);
+// A model's probabilities, their logarithms worked out once from its counts.
+// Every pair of neighbouring symbols is scored, ASCII ones too: a reading
+// that puts a lone Hebrew letter between Latin words ("Mis א jour") is
+// unlikely for the ASCII around it as well. Pairs the model did not keep fall
+// back on the symbol's own frequency, and symbols it never saw on an even
+// share of the characters its code page holds.
+class CModelScorer {
+ public:
+  explicit CModelScorer(const CharacterModel& model);
+
+  // Natural logarithm of the probability of next after prev.
+  double PairLogProbability(uint16_t prev, uint16_t next) const;
+  // The same summed over a field's text (UTF-16 units), from its start
+  // symbol to its end symbol; a cut text has no end symbol: its last
+  // character need not end a word. Minus infinity as soon as the sum falls
+  // below floor (it only falls), for a caller that needs no more.
+  double LogProbability(std::u16string_view text, bool cut,
+                        double floor = -std::numeric_limits<double>::infinity()) const;
+
+  // The parts of PairLogProbability, for tables made from it: a pair the
+  // model did not keep scores NextWeight(next) - FirstWeight(prev), a kept
+  // pair the score handed to ForEachKeptPair.
+  double NextWeight(uint16_t next) const;
+  double FirstWeight(uint16_t prev) const;
+  template <typename Visit>  // Visit(uint16_t prev, uint16_t next, double logProbability)
+  void ForEachKeptPair(Visit visit) const {
+    for (size_t p = 0; p < m_model.nPairs; ++p) {
+      visit(static_cast<uint16_t>(m_model.pPairs[p] >> 16),
+            static_cast<uint16_t>(m_model.pPairs[p] & 0xFFFF), m_logPair[p]);
+    }
+  }
+
+ private:
+  // Where a key (a symbol, or a pair as prev << 16 | next) is in the model's
+  // sorted table, found by open addressing rather than a binary search.
+  class CIndex {
+   public:
+    void Add(uint32_t key, uint32_t index);
+    // The index, or -1 when the key is not in the table.
+    int64_t Find(uint32_t key) const;
+    void Reserve(size_t count);
+
+   private:
+    static size_t Slot(uint32_t key, size_t mask) { return (key * 0x9E3779B1u) & mask; }
+    std::vector<uint32_t> m_keys;  // 0: an empty slot (no symbol or pair has key 0)
+    std::vector<uint32_t> m_indices;
+  };
+
+  int64_t SymbolIndex(uint16_t symbol) const { return m_symbolIndex.Find(symbol); }
+
+  const CharacterModel& m_model;
+  CIndex m_symbolIndex;
+  CIndex m_pairIndex;
+  std::vector<float> m_logSymbol;  // per symbol of the model: its frequency
+  std::vector<float> m_logFirst;   // per symbol: the weight of the pairs it starts
+  std::vector<float> m_logPair;    // per kept pair
+  float m_logUnseen;               // a symbol the model never saw
+};
 
 }  // namespace code_page_detect

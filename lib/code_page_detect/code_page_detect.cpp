@@ -1,8 +1,16 @@
 #include "code_page_detect/code_page_detect.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <span>
 #include <string_view>
 
 #include "code_page_detect/character_model.h"
+#include "code_page_detect/reading_rules.h"
+#include "code_page_detect/reading_table.h"
 #include "platform/platform.h"
 
 namespace code_page_detect {
@@ -15,19 +23,34 @@ struct Candidate {
   // Natural logarithm of the weight the candidate starts with: Western text
   // is the commonest, so a close call goes its way.
   double dLogPrior;
+  bool bSingleByte;
 };
 
+// In their order on a tie: the commoner first.
 constexpr Candidate kCandidates[] = {
-    {1252, "western", 2.0},   {1250, "central", 0.0},    {1251, "cyrillic", 0.0},
-    {20866, "cyrillic", 0.0}, {1253, "greek", 0.0},      {932, "japanese", 0.0},
-    {936, "simplified", 0.0}, {950, "traditional", 0.0}, {949, "korean", 0.0},
+    {1252, "western", 2.0, true},      {1250, "central", 0.0, true},
+    {1251, "cyrillic", 0.0, true},     {20866, "cyrillic", 0.0, true},
+    {1253, "greek", 0.0, true},        {1254, "turkish", 0.0, true},
+    {1257, "baltic", 0.0, true},       {1255, "hebrew", 0.0, true},
+    {1256, "arabic", 0.0, true},       {874, "thai", 0.0, true},
+    {21866, "cyrillic", 0.0, true},    {866, "cyrillic", 0.0, true},
+    {932, "japanese", 0.0, false},     {936, "simplified", 0.0, false},
+    {950, "traditional", 0.0, false},  {949, "korean", 0.0, false},
 };
+constexpr size_t kCandidateCount = sizeof kCandidates / sizeof kCandidates[0];
 
-// Scores of readings no text has: bytes that do not come back from their
-// reading (an invalid or cut multi-byte sequence), and C1 control, private
-// use and replacement characters, which no tag writer types.
-constexpr double kUnreadableField = -1000.0;
-constexpr double kUnlikelyCharacter = -20.0;
+// The tags of one decision: a folder's, or one tag.
+using Tags = std::span<const TagFields>;
+
+// How far the best reading must be ahead of the best one that gives another
+// text (natural logarithm of the ratio of their likelihoods) to be taken.
+constexpr double kClearMargin = 6.0;
+
+// A field is at most 30 bytes; anything longer is read in this many bytes at most.
+constexpr int kFieldMax = 256;
+// A field this long (the comment beside a track number has 28 bytes) was most
+// likely cut to fit by its writer, inside a word.
+constexpr size_t kCutFieldLength = 28;
 
 bool IsPlainAscii(std::string_view bytes) {
   for (char c : bytes) {
@@ -35,27 +58,6 @@ bool IsPlainAscii(std::string_view bytes) {
   }
   return true;
 }
-
-bool IsUnlikely(char16_t unit) {
-  return (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF) || unit == 0xFFFD;
-}
-
-// Words do not mix a Latin letter with a Cyrillic or Greek one: a reading
-// that puts them side by side took Western letters for another alphabet
-// ("Bogotá" in KOI8-R is "BogotА").
-constexpr double kMixedAlphabets = -15.0;
-
-bool IsAsciiLetter(char16_t unit) { return (unit | 0x20) >= 'a' && (unit | 0x20) <= 'z'; }
-bool IsCyrillicOrGreek(char16_t unit) { return unit >= 0x0370 && unit <= 0x04FF; }
-bool MixesAlphabets(char16_t a, char16_t b) {
-  return (IsAsciiLetter(a) && IsCyrillicOrGreek(b)) || (IsCyrillicOrGreek(a) && IsAsciiLetter(b));
-}
-
-// A field is at most 30 bytes; anything longer is read in this many bytes at most.
-constexpr int kFieldMax = 256;
-// A field this long (the comment beside a track number has 28 bytes) was most
-// likely cut to fit by its writer, inside a word.
-constexpr size_t kCutFieldLength = 28;
 
 // The field read in codePage, empty when it cannot be read.
 std::u16string Reading(uint32_t codePage, std::string_view bytes) {
@@ -67,9 +69,10 @@ std::u16string Reading(uint32_t codePage, std::string_view bytes) {
   return std::u16string(units, static_cast<size_t>(n > 0 ? n : 0));
 }
 
-double FieldScore(const Candidate& candidate, const CharacterModel& model,
-                  std::string_view bytes) {
-  if (IsPlainAscii(bytes)) return 0;
+// A multi-byte candidate: the field read through the platform's conversions,
+// kept only when its bytes come back from the reading, and scored unit by unit.
+double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& scorer,
+                           std::string_view bytes, double floor) {
   const std::u16string units = Reading(candidate.uCodePage, bytes);
   char back[kFieldMax * 2];
   const int n = units.empty() ? 0
@@ -77,27 +80,115 @@ double FieldScore(const Candidate& candidate, const CharacterModel& model,
                                     candidate.uCodePage, 0, units.data(),
                                     static_cast<int>(units.size()), back, sizeof back, nullptr,
                                     nullptr);
-  if (units.empty() || std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
+  if (units.empty() ||
+      std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
     return kUnreadableField;
   }
   double score = 0;
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (IsUnlikely(units[i])) score += kUnlikelyCharacter;
-    if (i > 0 && MixesAlphabets(units[i - 1], units[i])) score += kMixedAlphabets;
-  }
-  return score + FieldLogProbability(model, units, bytes.size() >= kCutFieldLength);
+  for (size_t i = 0; i < units.size(); ++i) score += RulesScore(i > 0 ? units[i - 1] : 0, units[i]);
+  return score + scorer.LogProbability(units, bytes.size() >= kCutFieldLength, floor - score);
 }
 
-bool ReadsAlike(uint32_t first, uint32_t second, const std::vector<TagFields>& tags) {
+// What scoring needs of every candidate, made once.
+struct Scorers {
+  std::array<std::unique_ptr<CReadingTable>, kCandidateCount> single;  // single-byte pages
+  std::array<std::unique_ptr<CModelScorer>, kCandidateCount> multi;    // the others
+};
+
+const Scorers& TheScorers() {
+  static const Scorers scorers = [] {
+    Scorers made;
+    for (size_t i = 0; i < kCandidateCount; ++i) {
+      const CharacterModel* model = FindCharacterModel(kCandidates[i].pModel);
+      if (model == nullptr) continue;
+      if (kCandidates[i].bSingleByte) {
+        made.single[i] = std::make_unique<CReadingTable>(kCandidates[i].uCodePage, *model);
+      } else {
+        made.multi[i] = std::make_unique<CModelScorer>(*model);
+        // A conversion makes the page's table, here rather than at the first field.
+        char16_t unit = 0;
+        platform::MultiByteToWideChar(kCandidates[i].uCodePage, 0, "A", 1, &unit, 1);
+      }
+    }
+    return made;
+  }();
+  return scorers;
+}
+
+// The multi-byte scores of the last few fields scored on this thread: tags
+// detected one by one (--code-page=auto) repeat their album's artist and
+// album, and reading a field through the platform costs most.
+class CRecentFields {
+ public:
+  // The place of the field's score for the candidate: NaN until it is scored.
+  double* Find(std::string_view bytes, size_t candidate) {
+    for (Entry& entry : m_entries) {
+      if (entry.bytes == bytes) return &entry.scores[candidate];
+    }
+    Entry& entry = m_entries[m_nNext++ % kEntries];
+    entry.bytes.assign(bytes);
+    entry.scores.fill(std::numeric_limits<double>::quiet_NaN());
+    return &entry.scores[candidate];
+  }
+
+ private:
+  static constexpr size_t kEntries = 4;
+  struct Entry {
+    std::string bytes;
+    std::array<double, kCandidateCount> scores;
+  };
+  std::array<Entry, kEntries> m_entries = [] {
+    std::array<Entry, kEntries> entries;
+    for (Entry& entry : entries) entry.scores.fill(std::numeric_limits<double>::quiet_NaN());
+    return entries;
+  }();
+  size_t m_nNext = 0;
+};
+
+// The field's score for the candidate; minus infinity as soon as a multi-byte
+// reading falls below floor (a single-byte one costs too little to stop).
+double FieldScore(size_t candidate, std::string_view bytes, double floor) {
+  const Scorers& scorers = TheScorers();
+  if (scorers.single[candidate]) {
+    return scorers.single[candidate]->FieldScore(bytes, bytes.size() >= kCutFieldLength);
+  }
+  if (!scorers.multi[candidate]) return kUnreadableField;
+  thread_local CRecentFields recent;
+  double* score = recent.Find(bytes, candidate);
+  if (!std::isnan(*score)) return *score;
+  const double scored =
+      MultiByteFieldScore(kCandidates[candidate], *scorers.multi[candidate], bytes, floor);
+  if (!std::isinf(scored)) *score = scored;  // a score left unfinished is not kept
+  return scored;
+}
+
+bool ReadsAlike(size_t first, size_t second, Tags tags) {
+  const Scorers& scorers = TheScorers();
+  const CReadingTable* a = scorers.single[first].get();
+  const CReadingTable* b = scorers.single[second].get();
   for (const TagFields& fields : tags) {
     for (const std::string& field : fields) {
-      if (Reading(first, field) != Reading(second, field)) return false;
+      if (IsPlainAscii(field)) continue;
+      if (a != nullptr && b != nullptr) {
+        if (!a->ReadsAlike(*b, field)) return false;
+      } else if (Reading(kCandidates[first].uCodePage, field) !=
+                 Reading(kCandidates[second].uCodePage, field)) {
+        return false;
+      }
     }
   }
   return true;
 }
 
-bool AllPlainAscii(const std::vector<TagFields>& tags) {
+// A single-byte and a multi-byte page never read a byte beyond ASCII alike:
+// the one reads each such byte as a character of its own, the other as part
+// of a pair or as a half-width, control or private-use character, which no
+// single-byte candidate holds.
+bool Comparable(size_t first, size_t second) {
+  return kCandidates[first].bSingleByte == kCandidates[second].bSingleByte;
+}
+
+bool AllPlainAscii(Tags tags) {
   for (const TagFields& fields : tags) {
     for (const std::string& field : fields) {
       if (!IsPlainAscii(field)) return false;
@@ -106,7 +197,80 @@ bool AllPlainAscii(const std::vector<TagFields>& tags) {
   return true;
 }
 
+// Each candidate's score over the tags. A folder repeats its artist and album
+// in every tag: a field the same as the one in the same place of the tag
+// before is counted again without being read again. With prune, a candidate
+// is left as soon as it falls more than kClearMargin behind one scored before
+// it (the single-byte ones first, whose tables make them cheap): scores only
+// fall, so it can be neither the answer nor a close rival.
+std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
+  std::array<double, kCandidateCount> scores;
+  for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
+  double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
+  std::vector<double> last;  // per place in the tag: the score of its field there
+  for (const bool singleByte : {true, false}) {
+    for (size_t c = 0; c < kCandidateCount; ++c) {
+      if (kCandidates[c].bSingleByte != singleByte) continue;
+      const TagFields* previous = nullptr;
+      for (const TagFields& fields : tags) {
+        last.resize(fields.size());
+        for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
+          const std::string& field = fields[f];
+          if (IsPlainAscii(field)) continue;
+          if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
+            last[f] = FieldScore(c, field, floor - scores[c]);
+          }
+          scores[c] += last[f];
+        }
+        previous = &fields;
+      }
+      if (prune) floor = std::max(floor, scores[c] - kClearMargin);
+    }
+
+  }
+  return scores;
+}
+
+// The answer over the scores: the best candidate or, of those that read the
+// tags alike, the first; and whether it is clearly ahead of every candidate
+// whose reading differs.
+Detection Choose(const std::array<double, kCandidateCount>& scores,
+                 Tags tags) {
+  size_t best = 0;
+  for (size_t c = 1; c < kCandidateCount; ++c) {
+    if (scores[c] > scores[best]) best = c;
+  }
+  size_t answer = best;
+  for (size_t c = 0; c < best; ++c) {
+    if (Comparable(c, best) && ReadsAlike(c, best, tags)) {
+      answer = c;
+      break;
+    }
+  }
+  bool clear = true;
+  for (size_t c = 0; c < kCandidateCount && clear; ++c) {
+    if (c != best && scores[best] - scores[c] < kClearMargin &&
+        !(Comparable(c, best) && ReadsAlike(c, best, tags))) {
+      clear = false;
+    }
+  }
+  return {kCandidates[answer].uCodePage, clear};
+}
+
+Detection DetectOrKeep(Tags tags, uint32_t keptCodePage) {
+  if (AllPlainAscii(tags)) return {kPlainAscii, true};
+  const Detection detected = Choose(Scores(tags, true), tags);
+  return detected.bDetected ? detected : Detection{keptCodePage, false};
+}
+
+uint32_t Detect(Tags tags) {
+  if (AllPlainAscii(tags)) return kPlainAscii;
+  return Choose(Scores(tags, true), tags).uCodePage;
+}
+
 }  // namespace
+
+void Prepare() { TheScorers(); }
 
 const std::vector<uint32_t>& CandidateCodePages() {
   static const std::vector<uint32_t> pages = [] {
@@ -118,37 +282,22 @@ const std::vector<uint32_t>& CandidateCodePages() {
 }
 
 std::vector<CandidateScore> ScoreCandidates(const std::vector<TagFields>& tags) {
-  std::vector<CandidateScore> scores;
-  for (const Candidate& candidate : kCandidates) {
-    const CharacterModel* model = FindCharacterModel(candidate.pModel);
-    double score = candidate.dLogPrior;
-    for (const TagFields& fields : tags) {
-      for (const std::string& field : fields) {
-        score += model != nullptr ? FieldScore(candidate, *model, field) : kUnreadableField;
-      }
-    }
-    scores.push_back({candidate.uCodePage, score});
-  }
-  return scores;
+  const std::array<double, kCandidateCount> scores = Scores(tags, false);
+  std::vector<CandidateScore> list;
+  for (size_t c = 0; c < kCandidateCount; ++c) list.push_back({kCandidates[c].uCodePage, scores[c]});
+  return list;
 }
 
-uint32_t DetectFolder(const std::vector<TagFields>& tags) {
-  if (AllPlainAscii(tags)) return kPlainAscii;
-  const std::vector<CandidateScore> scores = ScoreCandidates(tags);
-  const CandidateScore* best = &scores[0];
-  for (const CandidateScore& candidate : scores) {
-    if (candidate.dScore > best->dScore) best = &candidate;
-  }
-  // Where an earlier candidate reads every field alike ("Bogotá" in 1250 and
-  // 1252), the answer is that one: the same text, the commoner code page.
-  for (const CandidateScore& candidate : scores) {
-    if (&candidate == best || ReadsAlike(candidate.uCodePage, best->uCodePage, tags)) {
-      return candidate.uCodePage;
-    }
-  }
-  return best->uCodePage;
+Detection DetectFolderOrKeep(const std::vector<TagFields>& tags, uint32_t keptCodePage) {
+  return DetectOrKeep(tags, keptCodePage);
 }
 
-uint32_t DetectTag(const TagFields& fields) { return DetectFolder({fields}); }
+Detection DetectTagOrKeep(const TagFields& fields, uint32_t keptCodePage) {
+  return DetectOrKeep(Tags(&fields, 1), keptCodePage);
+}
+
+uint32_t DetectFolder(const std::vector<TagFields>& tags) { return Detect(tags); }
+
+uint32_t DetectTag(const TagFields& fields) { return Detect(Tags(&fields, 1)); }
 
 }  // namespace code_page_detect

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/ascii.h"
+
 namespace code_page_name {
 
 namespace {
@@ -87,7 +89,7 @@ std::string Folded(std::string_view text) {
   std::string folded;
   for (char c : text) {
     if (IsIgnored(c)) continue;
-    folded += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    folded += ascii::ToLower(c);
   }
   return folded;
 }

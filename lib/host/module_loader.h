@@ -1,5 +1,5 @@
 // Loads a module of this project at run time, as the host does (dlopen /
-// LoadLibraryW), from the folder of the running program.
+// LoadLibraryW), from the folder of the running program and nowhere else.
 #pragma once
 
 #include <filesystem>
@@ -15,16 +15,20 @@ std::string ModuleFileName(const std::string& baseName);
 
 class CLoadedModule {
  public:
-  // Loads ModuleFileName(baseName) from the program's folder. Natively, a
-  // program whose folder holds no such file (an installed tool under
-  // libexec) loads it through the library search path instead: its own
-  // RUNPATH, LD_LIBRARY_PATH, the system's folders.
+  // Loads ModuleFileName(baseName) from the program's folder by its full
+  // path, so that no copy elsewhere on the machine (an installed package, a
+  // folder on LD_LIBRARY_PATH or PATH) is taken instead; on Windows the DLLs
+  // it imports come from that folder or the system's only, never from the
+  // current folder or PATH. An installed tool finds the libraries through
+  // links beside it (cmake/Install.cmake).
   explicit CLoadedModule(const std::string& baseName);
   ~CLoadedModule();
   CLoadedModule(const CLoadedModule&) = delete;
   CLoadedModule& operator=(const CLoadedModule&) = delete;
 
   bool IsLoaded() const { return m_pHandle != nullptr; }
+  // The file loaded, or that failed to load: its full path.
+  const std::filesystem::path& Path() const { return m_path; }
   // Why loading failed: the file that could not be loaded (the module or a
   // library it needs) and the system's reason.
   const std::string& Error() const { return m_error; }
@@ -37,6 +41,7 @@ class CLoadedModule {
   }
 
  private:
+  std::filesystem::path m_path;
   void* m_pHandle = nullptr;
   std::string m_error;
 };

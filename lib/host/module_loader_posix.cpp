@@ -13,13 +13,11 @@ std::string ModuleFileName(const std::string& baseName) {
   return "lib" + baseName + ".so." MEMID3V1_SOVERSION;
 }
 
-CLoadedModule::CLoadedModule(const std::string& baseName) {
-  const std::string name = ModuleFileName(baseName);
-  const std::filesystem::path beside = ProgramFolder() / name;
-  std::error_code ignored;
-  // A name without a slash makes dlopen search the library path.
-  const std::string path = std::filesystem::exists(beside, ignored) ? beside.string() : name;
-  m_pHandle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+CLoadedModule::CLoadedModule(const std::string& baseName)
+    : m_path(ProgramFolder() / ModuleFileName(baseName)) {
+  // A full path: dlopen searches no library path for it, so a copy installed
+  // elsewhere on the machine is never taken instead.
+  m_pHandle = ::dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
   // dlerror names the file that failed: the module, or a library it needs.
   if (m_pHandle == nullptr) m_error = ::dlerror();
 }

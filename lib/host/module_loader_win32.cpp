@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <set>
+#include <system_error>
 
 #include "host/module_loader.h"
 #include "host/pe_imports_win32.h"
@@ -36,17 +37,26 @@ std::string SystemMessage(DWORD code) {
   return Utf8(message) + " (error " + std::to_string(code) + ")";
 }
 
-// Where LoadLibraryW would find a DLL: the loaded one, or the first on the
-// way (the program's folder, the system's folders, PATH); empty when none.
+// The only folders a module and the DLLs it imports are loaded from: the
+// program's own and the system's, never the current folder or PATH (where
+// anyone may have put a DLL by the same name).
+constexpr DWORD kSearchFolders = LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+
+// Where the load would find a DLL: the loaded one, or the first of the
+// program's folder and the system's that holds it; empty when none.
 std::filesystem::path FindDll(const std::string& name) {
   wchar_t found[MAX_PATH];
-  DWORD n = 0;
   if (HMODULE loaded = ::GetModuleHandleW(Wide(name).c_str()); loaded != nullptr) {
-    n = ::GetModuleFileNameW(loaded, found, MAX_PATH);
-  } else {
-    n = ::SearchPathW(nullptr, Wide(name).c_str(), nullptr, MAX_PATH, found, nullptr);
+    const DWORD n = ::GetModuleFileNameW(loaded, found, MAX_PATH);
+    return n == 0 || n >= MAX_PATH ? std::filesystem::path() : std::filesystem::path(found);
   }
-  return n == 0 || n >= MAX_PATH ? std::filesystem::path() : std::filesystem::path(found);
+  const UINT n = ::GetSystemDirectoryW(found, MAX_PATH);
+  const std::filesystem::path system = n == 0 || n >= MAX_PATH ? std::filesystem::path() : found;
+  for (const std::filesystem::path& folder : {ProgramFolder(), system}) {
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_regular_file(folder / name, error)) return folder / name;
+  }
+  return std::filesystem::path();
 }
 
 // The DLLs that file needs and that cannot be found, with those that its
@@ -79,21 +89,24 @@ std::filesystem::path ProgramFolder() {
 
 std::string ModuleFileName(const std::string& baseName) { return baseName + ".dll"; }
 
-CLoadedModule::CLoadedModule(const std::string& baseName) {
-  // The folder of the program is searched first, as for the host.
+CLoadedModule::CLoadedModule(const std::string& baseName)
+    : m_path(ProgramFolder() / ModuleFileName(baseName)) {
+  // A full path: no DLL of that name elsewhere (the system's folders, PATH)
+  // is taken instead; the DLLs it imports come from the program's folder and
+  // the system's only.
   const std::string name = ModuleFileName(baseName);
-  m_pHandle = ::LoadLibraryW(Wide(name).c_str());
+  m_pHandle = ::LoadLibraryExW(m_path.c_str(), nullptr, kSearchFolders);
   if (m_pHandle != nullptr) return;
   const DWORD code = ::GetLastError();
   m_error = name + ": " + SystemMessage(code);
-  const std::filesystem::path file = FindDll(name);
-  if (file.empty()) {
-    m_error += "; no " + name + " beside the program or on the search path";
+  std::error_code ignored;
+  if (!std::filesystem::exists(m_path, ignored)) {
+    m_error += "; no " + name + " beside the program";
     return;
   }
   std::set<std::string> seen;
   std::string missing;
-  MissingImports(file, &seen, &missing);
+  MissingImports(m_path, &seen, &missing);
   if (!missing.empty()) m_error += "; " + name + " needs " + missing + ", not found";
 }
 

@@ -1,21 +1,19 @@
-// The 128-byte ID3v1 / ID3v1.1 block, described once for the decoder and the
-// encoder: where each field lies, which attribute it maps to, and which
-// field-selection codes select it in each direction.
+// The fields of the 128-byte ID3v1 / ID3v1.1 block for the decoder and the
+// encoder: where each lies (the public layout, MemID3V1/BlockLayout.h), which
+// attribute it maps to, and which field-selection codes select it in each
+// direction.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "MemID3V1/AttributeIds.h"
+#include "MemID3V1/BlockLayout.h"
 
 namespace id3v1 {
 
-constexpr size_t kBlockSize = 128;
-constexpr size_t kTrackMarkerOffset = 125;  // zero when byte 126 holds a track
-constexpr size_t kTrackOffset = 126;
-constexpr size_t kGenreOffset = 127;
+// The genre of the module's new block and of a name the genre list lacks.
 constexpr uint8_t kDefaultGenre = 12;
-constexpr char kMarker[3] = {'T', 'A', 'G'};
 
 enum class FieldKind { kText, kTrack, kGenre };
 
@@ -42,16 +40,24 @@ struct FieldLayout {
 
 // The seven fields in the order both conversions handle them.
 constexpr FieldLayout kFields[] = {
-    {ATTR_TITLE, FieldKind::kText, 3, 30, CountRule::kHalfLength, true, true, true},
+    {ATTR_TITLE, FieldKind::kText, kTitleBytes.offset, kTitleBytes.width, CountRule::kHalfLength,
+     true, true, true},
     {ATTR_TRACK, FieldKind::kTrack, 0, 0, CountRule::kNone, true, true, true},
-    {ATTR_ARTIST, FieldKind::kText, 33, 30, CountRule::kHalfLength, true, true, true},
+    {ATTR_ARTIST, FieldKind::kText, kArtistBytes.offset, kArtistBytes.width,
+     CountRule::kHalfLength, true, true, true},
     {ATTR_GENRE, FieldKind::kGenre, 0, 0, CountRule::kNone, true, true, false},
-    {ATTR_COMMENT, FieldKind::kText, 97, 30, CountRule::kFullLength, true, false, false},
-    {ATTR_ALBUM, FieldKind::kText, 63, 30, CountRule::kFullLength, true, true, true},
-    {ATTR_YEAR, FieldKind::kText, 93, 4, CountRule::kFullLength, true, true, true},
+    {ATTR_COMMENT, FieldKind::kText, kCommentBytes.offset, kCommentBytes.width,
+     CountRule::kFullLength, true, false, false},
+    {ATTR_ALBUM, FieldKind::kText, kAlbumBytes.offset, kAlbumBytes.width, CountRule::kFullLength,
+     true, true, true},
+    {ATTR_YEAR, FieldKind::kText, kYearBytes.offset, kYearBytes.width, CountRule::kFullLength,
+     true, true, true},
 };
 constexpr size_t kFieldCount = sizeof kFields / sizeof kFields[0];
 constexpr size_t kWidestText = 30;
+static_assert(kTitleBytes.width == kWidestText && kArtistBytes.width == kWidestText &&
+              kAlbumBytes.width == kWidestText && kCommentBytes.width == kWidestText &&
+              kYearBytes.width < kWidestText);
 
 // Position of a field of kFields in the handling order.
 inline size_t FieldIndex(const FieldLayout& field) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QVBase/QVBase.h"
+#include "common/utf.h"
 #include "common/wide_text.h"
 #include "diag/trace.h"
 #include "id3v1/block_layout.h"
@@ -16,8 +17,6 @@
 namespace id3v1 {
 
 namespace {
-
-constexpr size_t kCommentRoomBesideTrack = kTrackMarkerOffset - 97;  // bytes 97 to 124
 
 // An attribute with a buffer, or null when the tag has none for the id.
 const TagAttribute* PresentAttribute(CTag& tag, TagAttributeId id) {
@@ -55,16 +54,13 @@ class CTextCopy {
   size_t m_nUnits;
 };
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Bytes of the longest start of the narrow text that holds whole characters
 // only and has at most limit bytes.
 size_t WholeCharactersWithin(const char16_t* wide, size_t units, size_t limit) {
   size_t bytes = 0;
   for (size_t i = 0; i < units;) {
     const size_t n =
-        IsHighSurrogate(wide[i]) && i + 1 < units && IsLowSurrogate(wide[i + 1]) ? 2 : 1;
+        utf::IsHighSurrogate(wide[i]) && i + 1 < units && utf::IsLowSurrogate(wide[i + 1]) ? 2 : 1;
     const char16_t character[3] = {wide[i], n == 2 ? wide[i + 1] : u'\0', u'\0'};
     const size_t length = mfConvertTToMBCS(character, 0).size();
     if (bytes + length > limit) break;
@@ -104,7 +100,7 @@ class CEncoder {
  public:
   CEncoder(CTag& tag, uint8_t* buffer) : m_tag(tag), m_pBuffer(buffer) {
     // A track number the starting content already holds.
-    m_bTrackInBlock = buffer[kTrackMarkerOffset] == 0 && buffer[kTrackOffset] != 0;
+    m_bTrackInBlock = HasTrack(buffer);
   }
 
   void Encode(const FieldLayout& field) {
@@ -130,7 +126,7 @@ class CEncoder {
     }
     // The comment leaves bytes 125 and 126 to a track number they hold.
     const size_t room =
-        field.id == ATTR_COMMENT && m_bTrackInBlock ? kCommentRoomBesideTrack : field.width;
+        field.id == ATTR_COMMENT && m_bTrackInBlock ? kCommentWidthBesideTrack : field.width;
     const std::string narrow = mfConvertTToMBCS(wide.Text(), 0);
     size_t textBytes = 0;
     const size_t count = FieldCount(field, attribute->nLength, wide, narrow, room, &textBytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/found_once_text.h"
+#include "common/utf.h"
 #include "id3v1/genre_index.h"
 #include "id3v1/genre_keys.h"
 #include "platform/platform.h"
@@ -22,9 +23,6 @@ static_assert(CGenreNames::kKeptUnits >= kGenreNameCapacity);
 constexpr uint32_t kExecutablePathCapacity = 260;
 constexpr size_t kGenreFilePathCapacity = 1024;
 constexpr size_t kWorkingCopyCapacity = 1024;
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The genre file's full path: the executable's directory, up to and including
 // its last separator, then the file name, into kGenreFilePathCapacity units.
@@ -102,7 +100,7 @@ void GenreNumberToName(int32_t number, char16_t* name) {
   size_t kept = length;
   if (kept > kGenreNameCapacity - 1) {
     kept = kGenreNameCapacity - 1;
-    if (IsHighSurrogate(value[kept - 1]) && IsLowSurrogate(value[kept])) --kept;
+    if (utf::IsHighSurrogate(value[kept - 1]) && utf::IsLowSurrogate(value[kept])) --kept;
   }
   for (size_t i = 0; i < kept; ++i) name[i] = value[i];
   name[kept] = 0;

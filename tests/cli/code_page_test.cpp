@@ -100,6 +100,52 @@ TEST_F(CodePageTest, AutoDetectsEachTagAndAutoDirOnePagePerFolder) {
   EXPECT_EQ(perFolder[2]["code_page"], 1252);
 }
 
+TEST_F(CodePageTest, AnUncertainTagKeepsTheSystemsPageAndSaysSo) {
+  // "ÅÄÖ" reads as Swedish in 1252 and as "ЕДЦ" in 1251: neither clearly.
+  Write("swedish/a.mp3", Frames(1) + Block({"\xC5\xC4\xD6", "", "", "", "", 1, 12}));
+  Write("russian/b.mp3", Frames(1) + Block({kCuckoo1251, "", "", "", "", 2, 12}));
+  for (const char* option : {"--code-page=auto", "--code-page=auto-dir"}) {
+    SCOPED_TRACE(option);
+    const ProcessResult text = Run({"--fields=title", option, "swedish/a.mp3", "russian/b.mp3"});
+    EXPECT_EQ(text.nExitCode, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "swedish/a.mp3 (code page uncertain: 1252 kept)\n  title: ÅÄÖ\n\n"
+              "russian/b.mp3 (code page 1251)\n  title: Кукушка\n");
+    const ProcessResult lines =
+        Run({"--json", "--fields=title", option, "swedish/a.mp3", "russian/b.mp3"});
+    EXPECT_EQ(lines.out,
+              "{\"file\":\"swedish/a.mp3\",\"code_page\":1252,\"code_page_detected\":false,"
+              "\"tag\":{\"title\":\"ÅÄÖ\"}}\n"
+              "{\"file\":\"russian/b.mp3\",\"code_page\":1251,\"tag\":{\"title\":\"Кукушка\"}}\n");
+  }
+}
+
+TEST_F(CodePageTest, AFolderDecidesOverAllItsFilesAlsoAroundASubfolder) {
+  // -r shows "album/a.mp3", "album/b/x.mp3", "album/c.mp3": a.mp3 alone is
+  // uncertain, the folder is not (c.mp3 is Russian), and its subfolder's
+  // Western tag is its own.
+  Write("album/a.mp3", Frames(1) + Block({"\xC5\xC4\xD6", "", "", "", "", 1, 12}));
+  Write("album/b/x.mp3", Frames(1) + Block({"Pet\xE4j\xE4ver\xE4j\xE4t", "", "", "", "", 2, 12}));
+  Write("album/c.mp3", Frames(1) + Block({kCuckoo1251 + " \xEB\xE5\xF1\xED\xE0\xFF", "", "", "",
+                                          "", 3, 12}));
+  const ProcessResult result = Run({"--json", "-r", "--fields=title", "--code-page=auto-dir", "album"});
+  ASSERT_EQ(result.nExitCode, 0) << result.err;
+  const std::vector<json> lines = JsonLines(result.out);
+  const json expected[] = {
+      {{"file", "album/a.mp3"}, {"code_page", 1251}, {"tag", {{"title", "ЕДЦ"}}}},
+      {{"file", "album/b/x.mp3"}, {"code_page", 1252}, {"tag", {{"title", "Petäjäveräjät"}}}},
+      {{"file", "album/c.mp3"}, {"code_page", 1251}, {"tag", {{"title", "Кукушка лесная"}}}},
+  };
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    json shown = lines[i];
+    std::string file = shown["file"];
+    std::replace(file.begin(), file.end(), '\\', '/');  // the walk's names on Windows
+    shown["file"] = file;
+    EXPECT_EQ(shown, expected[i]);
+  }
+}
+
 TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {
   Write("song.mp3", Frames(1) + Block({kCuckoo1251, "", "", "", "", 1, 12}));
   for (const char* given : {"cp1251", "windows-1251", "1251", "CP1251", "x-cp1251"}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/file_times.h"
 #include "cli/tool_fixture.h"
 
 namespace cli_test {
@@ -147,11 +148,12 @@ TEST_F(ToolTest, ADryRunShowsTheNewTagsAndWritesNothing) {
   EXPECT_TRUE(Contains(shown.err, "--dry-run and --preserve-times apply only when writing"));
 }
 
-TEST_F(ToolTest, PreserveTimesKeepsTheModificationTime) {
-  using std::chrono::hours;
-  // A time long past, in whole seconds (what every file system keeps).
-  const fs::file_time_type past =
-      std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - hours(24 * 400));
+TEST_F(ToolTest, PreserveTimesKeepsBothTimes) {
+  // Times long past, the access time after the modification time: a read
+  // of the file would set the access time to now (relatime does so for an
+  // access time more than a day old), so both must be read before the tool
+  // reads the file, and both set again.
+  const SecondTimes past{1014768000, 981158400};  // 2002-02-27 and 2001-02-03
   struct Row {
     const char* name;
     Args args;
@@ -161,6 +163,8 @@ TEST_F(ToolTest, PreserveTimesKeepsTheModificationTime) {
       {"a write", {"-p", "--title=New"}, true},
       {"a removal", {"--preserve-times", "--remove"}, true},
       {"a copy", {"-p", "--copy-from=source.mp3"}, true},
+      {"a write whose code page comes from the folder's tags, read before",
+       {"-p", "--code-page=auto-dir", "--title=New"}, true},
       {"without the option", {"--title=New"}, false},
   };
   Write("source.mp3", Frames(1) + Block({"Source", "", "", "", "", 1, 12}));
@@ -168,14 +172,21 @@ TEST_F(ToolTest, PreserveTimesKeepsTheModificationTime) {
     SCOPED_TRACE(row.name);
     const std::string before = Frames(1) + Block(kOld);
     Write("song.mp3", before);
-    fs::last_write_time(Path("song.mp3"), past);
+    ASSERT_TRUE(SetSecondTimes(Path("song.mp3"), past));
     Args args = row.args;
     args.push_back("song.mp3");
     const ProcessResult result = Run(args);
     EXPECT_EQ(result.nExitCode, 0) << result.err;
     EXPECT_EQ(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    // The times before the test's own read of the file below.
+    const SecondTimes after = GetSecondTimes(Path("song.mp3"));
     EXPECT_FALSE(SameBytes(Read("song.mp3"), before));  // the change went out
-    EXPECT_EQ(fs::last_write_time(Path("song.mp3")) == past, row.bKept);
+    if (row.bKept) {
+      EXPECT_EQ(after.nAccessed, past.nAccessed);
+      EXPECT_EQ(after.nModified, past.nModified);
+    } else {
+      EXPECT_NE(after.nModified, past.nModified);
+    }
   }
 }
 

@@ -2,14 +2,18 @@
 // that other programs (flock(1) among them) take too; -r goes on past a
 // directory the user may not read (the tool run as an ordinary user, through
 // setpriv when the test runs as root); names that lead to no regular file are
-// refused without waiting, names that are no UTF-8 work.
+// refused without waiting, names that are no UTF-8 work; a file system
+// mounted read-only refuses every change and still shows its tags.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,48 @@ namespace cli_test {
 namespace {
 
 using nlohmann::json;
+
+TEST_F(ToolTest, AReadOnlyFileSystemRefusesEveryChange) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+  // A tmpfs of its own: written, then mounted again read-only.
+  const fs::path mount = Path("mount");
+  fs::create_directories(mount);
+  if (::mount("memid3v1-test", mount.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  const std::string before = Frames(2) + Block({"Old", "", "", "", "", 1, 12});
+  Write("mount/song.mp3", before);
+  const bool readOnly =
+      ::mount("memid3v1-test", mount.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") == 0;
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } rows[] = {
+      {"a write", {"--title=New"}},
+      {"a removal", {"--remove"}},
+      {"a copy", {"--copy-from=source.mp3"}},
+  };
+  Write("source.mp3", Frames(1) + Block({"Source", "", "", "", "", 1, 12}));
+  if (readOnly) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.name);
+      std::vector<std::string> args = row.args;
+      args.push_back("mount/song.mp3");
+      const ProcessResult result = Run(args);
+      EXPECT_EQ(result.nExitCode, 1);
+      EXPECT_EQ(result.err,
+                "id3v1tag: mount/song.mp3: read-only file system\n"
+                "id3v1tag: 0 read, 0 changed, 1 failed\n");
+      EXPECT_TRUE(SameBytes(Read("mount/song.mp3"), before));
+    }
+    const ProcessResult shown = Run({"--json", "--fields=title", "mount/song.mp3"});
+    EXPECT_EQ(shown.nExitCode, 0) << shown.err;
+    EXPECT_EQ(shown.out, "{\"file\":\"mount/song.mp3\",\"tag\":{\"title\":\"Old\"}}\n");
+  }
+  const int error = readOnly ? 0 : errno;
+  ASSERT_EQ(::umount(mount.c_str()), 0) << std::strerror(errno);
+  if (!readOnly) GTEST_SKIP() << "cannot mount the tmpfs read-only: " << std::strerror(error);
+}
 
 TEST_F(ToolTest, AProgramHoldingTheFilesFlockIsWaitedFor) {
   const std::string before = Frames(2) + Block({"Old", "", "", "", "", 1, 12});

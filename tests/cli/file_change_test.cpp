@@ -30,8 +30,12 @@ std::string Retitled(std::string block, const std::string& title) {
   return block.replace(3, 30, title + std::string(30 - title.size(), '\0'));
 }
 
-// A new tag of only a title (the fields zero, genre 12).
-std::string NewTag(const std::string& title) { return Retitled(Block({}), title); }
+// A new tag of only a title (the fields zero, no genre: 255).
+std::string NewTag(const std::string& title) {
+  Id3v1 none;
+  none.genre = 255;
+  return Retitled(Block(none), title);
+}
 
 std::string Other(size_t n) { return std::string(n, '\x55'); }  // another program's bytes
 
@@ -153,6 +157,27 @@ TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
   EXPECT_EQ(shown[0]["tag"], nlohmann::json::parse(R"({"title":"First","artist":"Second"})"));
 }
 
+TEST_F(ToolTest, WaitsForLocksAreToldOncePerRun) {
+  // Another program holds the lock of every file when the tool comes to it
+  // (the hooks): the first wait is named, the others counted at the end.
+  const int files = 5;
+  Args args = {"--title=New"};
+  for (int i = 0; i < files; ++i) {
+    args.push_back("song" + std::to_string(i) + ".mp3");
+    Write(args.back(), Frames(1) + Block(kOld));
+  }
+  const ProcessResult result = RunWithHooks("lock:held", args);
+  EXPECT_EQ(result.nExitCode, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "id3v1tag: song0.mp3: waiting for another program to release the file's lock\n"
+            "id3v1tag: 5 files waited for another program to release their lock\n"
+            "id3v1tag: 5 read, 5 changed, 0 failed\n");
+  for (int i = 0; i < files; ++i) {
+    EXPECT_TRUE(SameBytes(Read("song" + std::to_string(i) + ".mp3"),
+                          Frames(1) + Retitled(Block(kOld), "New")));
+  }
+}
+
 TEST_F(ToolTest, TwoRunsOnTheSameFilesKeepBothChanges) {
   // Runs at the same time over the same files, each writing its own field:
   // whatever the order, every file gets both and no file fails.
@@ -187,12 +212,7 @@ TEST_F(ToolTest, KilledBulkWritesLeaveEveryFileOldOrNew) {
   // outside (kill -9; TerminateProcess) after a random time within the length
   // of a whole run, anywhere in a change, so each file must be old or new.
   // The audio bytes are never touched. MEMID3V1_KILL_SEED replays the choices.
-  const char* given = std::getenv("MEMID3V1_KILL_SEED");
-  const unsigned seed =
-      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
-  std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
-  RecordProperty("seed", std::to_string(seed));
-  std::mt19937 random(seed);
+  std::mt19937 random = KillTestRandom();
 
   constexpr int kFiles = 300;
   Args files;

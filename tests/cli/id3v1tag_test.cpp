@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
   const Row rows[] = {
       {{"--help"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"-h"}, 0, "Exit status: 0 success, 1 some files failed, 2 bad usage.", ""},
+      {{"-?"}, 0, "Usage: id3v1tag [OPTION]... FILE...", ""},
       {{"--version"},
        0,
        "id3v1tag " MEMID3V1_VERSION "\nmodule: Memory block parser of ID3V1 tags. 1.00\n",
@@ -46,7 +49,6 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
       {{"--year=12345", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
       {{"--year=0", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
       {{"--year=20x4", "a.mp3"}, 2, "", "the year must be a number from 1 to 9999"},
-      {{"--genre=", "a.mp3"}, 2, "", "the genre must be a genre name or number"},
       {{"--title=\xC3\x28", "a.mp3"}, 2, "", "the title is not valid UTF-8 text", true},
       {{"--fields=title,bogus", "a.mp3"}, 2, "", "unknown field \"bogus\" in --fields"},
       {{"--fields=", "a.mp3"}, 2, "", "unknown field \"\" in --fields"},
@@ -58,6 +60,18 @@ TEST_F(ToolTest, HelpVersionAndBadUsage) {
        "id3v1tag: genre \"No Such Genre\" is not in the genre list (DbParams.ini beside the tool)\n"},
       {{"--genre=200", "a.mp3"}, 2, "",
        "id3v1tag: genre 200 is not in the genre list (DbParams.ini beside the tool)\n"},
+      {{"--help"}, 0, "  -y, --year=YEAR        1 to 9999; empty clears it\n", ""},
+      {{"--co=x", "a.mp3"}, 2, "",
+       "id3v1tag: option --co is ambiguous (--copy-from, --comment, --code-page)\n"},
+      {{"--re", "a.mp3"}, 2, "", "id3v1tag: option --re is ambiguous (--recursive, --remove)\n"},
+      {{"--jso=1", "a.mp3"}, 2, "", "id3v1tag: option --json takes no value\n"},
+      {{"a.mp3", "--tit"}, 2, "", "id3v1tag: option --title needs a value\n"},
+      {{"a.mp3", "-qt"}, 2, "", "id3v1tag: option -t needs a value\n"},
+      {{"--=x", "a.mp3"}, 2, "", "id3v1tag: unknown option --\n"},
+      {{"-T", "3/x", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"3/x\")"},
+      {{"-T", "/12", "a.mp3"}, 2, "", "the track must be a number from 0 to 255 (\"/12\")"},
+      {{"-T", "256/300", "a.mp3"}, 2, "", "the track must be a number from 0 to 255"},
+      {{"-L", "a.mp3"}, 2, "", "id3v1tag: --list-genres takes no file names\n"},
   };
   const std::string audio = Frames(3);
   Write("a.mp3", audio);
@@ -104,7 +118,7 @@ TEST_F(ToolTest, ShowsAlignedText) {
             "  year:    2024\n"
             "  comment: Made by the test\n"
             "  track:   7\n"
-            "  genre:   Hard Rock\n"
+            "  genre:   Hard Rock (79)\n"
             "\n"
             "bare.mp3: no ID3v1 tag\n");
   EXPECT_EQ(result.err, "id3v1tag: 2 read, 0 changed, 0 failed\n");
@@ -114,6 +128,35 @@ TEST_F(ToolTest, ShowsControlCharactersEscaped) {
   Write("odd.mp3", Frames(1) + Block({"a\x1b[2Jb", "tab\there", "", "", "", 1, 12}));
   const ProcessResult result = Run({"--fields=title,artist", "odd.mp3"});
   EXPECT_EQ(result.out, "odd.mp3\n  title:  a\\x1B[2Jb\n  artist: tab\\there\n");
+}
+
+TEST_F(ToolTest, MessagesEscapeControlCharactersAsTheOutputDoes) {
+  // A name or an argument that would clear the terminal, in each kind of
+  // message on stderr.
+  const std::string odd = "x\x1b[2J.mp3";
+  const std::string shown = "x\\x1B[2J.mp3";
+  struct Row {
+    const char* name;
+    Args args;
+    std::string err;  // part of stderr
+  };
+  const Row rows[] = {
+      {"a file that fails", {odd}, "id3v1tag: " + shown + ": "},
+      {"a file given to copy from", {"--copy-from=" + odd, "a.mp3"}, "id3v1tag: " + shown + ": "},
+      {"a usage error", {"--bogus\x1b[2J", "a.mp3"}, "unknown option --bogus\\x1B[2J\n"},
+      {"a warning", {"--title=" + std::string(31, 'T'), "--", "-\xC2\x85.mp3"},  // U+0085, allowed on Windows
+       "id3v1tag: warning: -\\u0085.mp3: the title was cut"},
+  };
+  Write("a.mp3", Frames(1));
+  Write("-\xC2\x85.mp3", Frames(1));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ProcessResult result = Run(row.args);
+    EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    for (const char c : result.err) {
+      EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << result.err;
+    }
+  }
 }
 
 TEST_F(ToolTest, ShowsJsonLines) {
@@ -131,11 +174,11 @@ TEST_F(ToolTest, ShowsJsonLines) {
   ASSERT_EQ(lines.size(), 5u) << result.out;
   EXPECT_EQ(lines[0], json::parse(R"({"file":"v11.mp3","tag":{"title":"Quiet Morning",
       "artist":"The Zero Bytes","album":"Silent Frames","year":"2024",
-      "comment":"Made by the test","track":7,"genre":"Hard Rock"}})"));
-  // ID3v1.0: no track, a 30-byte comment; genre 255 is not in the list.
+      "comment":"Made by the test","track":7,"genre":"Hard Rock","genre_number":79}})"));
+  // ID3v1.0: no track, a 30-byte comment; genre 255 is none.
   EXPECT_EQ(lines[1], json::parse(R"({"file":"v10.mp3","tag":{"title":"Old","artist":"",
       "album":"","year":"1999","comment":"A comment that uses all thirty","track":null,
-      "genre":"Other"}})"));
+      "genre":null}})"));
   EXPECT_EQ(lines[2], json::parse(R"({"file":"bare.mp3","tag":null})"));
   EXPECT_EQ(lines[3], json::parse(R"({"file":"short.mp3","tag":null})"));
   EXPECT_EQ(lines[4], json::parse(R"({"file":"missing.mp3","error":"no such file"})"));
@@ -148,10 +191,10 @@ TEST_F(ToolTest, FieldSelection) {
   };
   const Row rows[] = {
       {"artist,year", {"artist", "year"}},
-      {"genre", {"genre"}},
+      {"genre", {"genre", "genre_number"}},
       {"track,title,track", {"track", "title"}},
       {"comment,album,title,artist,year,genre,track",
-       {"comment", "album", "title", "artist", "year", "genre", "track"}},
+       {"comment", "album", "title", "artist", "year", "genre", "genre_number", "track"}},
   };
   Write("full.mp3", Frames(2) + Block(kFull));
   for (const Row& row : rows) {
@@ -199,36 +242,38 @@ TEST_F(ToolTest, WritesFields) {
         "--year=2024", "--comment=Made by the test", "--track=7", "--genre=79"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Hard Rock"})")},
-      {"adds a tag with one field, the rest empty, genre Other", false, {"--artist=Solo"},
+           "genre":"Hard Rock","genre_number":79})")},
+      {"adds a tag with one field, the rest empty, no genre", false, {"--artist=Solo"},
        json::parse(R"({"title":"","artist":"Solo","album":"","year":"","comment":"",
-           "track":0,"genre":"Other"})")},
+           "track":null,"genre":null})")},
       {"changes one field", true, {"--title=New"},
        json::parse(R"({"title":"New","artist":"The Zero Bytes","album":"Silent Frames",
-           "year":"2024","comment":"Made by the test","track":7,"genre":"Hard Rock"})")},
+           "year":"2024","comment":"Made by the test","track":7,"genre":"Hard Rock",
+           "genre_number":79})")},
       {"genre by name, any case and spacing", true, {"--genre=dance  hall"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Dance Hall"})")},
+           "genre":"Dance Hall","genre_number":125})")},
       {"first genre of the list", true, {"--genre=0"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Blues"})")},
+           "genre":"Blues","genre_number":0})")},
       {"last genre of the list", true, {"--genre=191"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"Made by the test","track":7,
-           "genre":"Psybient"})")},
+           "genre":"Psybient","genre_number":191})")},
       {"a long comment keeps the track", true, {"--comment=A comment of 28 bytes here!"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"2024","comment":"A comment of 28 bytes here!",
-           "track":7,"genre":"Hard Rock"})")},
+           "track":7,"genre":"Hard Rock","genre_number":79})")},
       {"clears year, track and title", true, {"--year=", "--track=", "--title="},
        json::parse(R"({"title":"","artist":"The Zero Bytes","album":"Silent Frames",
-           "year":"","comment":"Made by the test","track":0,"genre":"Hard Rock"})")},
+           "year":"","comment":"Made by the test","track":null,"genre":"Hard Rock",
+           "genre_number":79})")},
       {"track with leading zeros", true, {"--track=007", "--year=99"},
        json::parse(R"({"title":"Quiet Morning","artist":"The Zero Bytes",
            "album":"Silent Frames","year":"99","comment":"Made by the test","track":7,
-           "genre":"Hard Rock"})")},
+           "genre":"Hard Rock","genre_number":79})")},
   };
   const std::string audio = Frames(4);
   for (const Row& row : rows) {
@@ -300,7 +345,7 @@ TEST_F(ToolTest, CommentAndTrackShareTwoBytes) {
       {"so does track 0", {"--track=0", "--comment=" + thirty},
        {{"comment", thirty}, {"track", nullptr}}, ""},
       {"a short comment with a cleared track", {"--comment=Short", "--track="},
-       {{"comment", "Short"}, {"track", 0}}, ""},
+       {{"comment", "Short"}, {"track", nullptr}}, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -340,6 +385,55 @@ TEST_F(ToolTest, NonAsciiNamesAndText) {
   EXPECT_TRUE(SameBytes(Read(name), before));
 }
 
+TEST_F(ToolTest, NamesThatAreNotUtf8AlsoComeInHex) {
+  // caf\xE8.mp3 and caf\xE9.mp3 both read caf\uFFFD.mp3: "file_hex" tells
+  // them apart. Bytes that are no UTF-8 reach a program only on POSIX; on
+  // Windows a name may hold a lone surrogate, whose UTF-16LE is given.
+  const bool windows = ProgramFileName("x") != "x";
+  const struct {
+    const char* label;
+    std::string name;
+    std::string file;  // "file" of the line
+    bool bMade;        // the file exists
+    const char* hex;   // null: a UTF-8 name, no "file_hex"
+    const char* windowsHex;  // null: the row is for POSIX only
+  } rows[] = {
+      {"a Latin-1 name", "caf\xE8.mp3", "caf\uFFFD.mp3", true, "636166e82e6d7033", nullptr},
+      {"another Latin-1 name", "caf\xE9.mp3", "caf\uFFFD.mp3", true, "636166e92e6d7033",
+       nullptr},
+      {"a lone surrogate (WTF-8 on Windows)", "caf\xED\xA0\x80.mp3",
+       "caf\uFFFD\uFFFD\uFFFD.mp3", false, "636166eda0802e6d7033",
+       "63006100660000d82e006d0070003300"},
+      {"UTF-8", "caf\xC3\xA9.mp3", "caf\xC3\xA9.mp3", true, nullptr, ""},
+  };
+  Args args = {"--json"};
+  std::vector<json> expected;
+  for (const auto& row : rows) {
+    if (windows && row.windowsHex == nullptr) continue;
+    if (row.bMade) Write(row.name, Frames(1));
+    args.push_back(row.name);
+    json line = {{"file", row.file}};
+    if (row.hex != nullptr) line["file_hex"] = windows ? row.windowsHex : row.hex;
+    if (row.bMade) {
+      line["tag"] = nullptr;
+    } else {
+      line["error"] = "no such file";
+    }
+    expected.push_back(line);
+  }
+  const ProcessResult result = Run(args);
+  EXPECT_EQ(JsonLines(result.out), expected) << result.out;
+  if (windows) return;
+  // The names -r builds: the folder's and the file's bytes.
+  const ProcessResult walked = Run({"-r", "--json", "."});
+  std::vector<std::string> hexes;
+  for (const json& line : JsonLines(walked.out)) {
+    hexes.push_back(line.contains("file_hex") ? line["file_hex"].get<std::string>() : "-");
+  }
+  EXPECT_EQ(hexes, (std::vector<std::string>{"-", "2e2f636166e82e6d7033", "2e2f636166e92e6d7033"}))
+      << walked.out;
+}
+
 TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   // A list of its own beside the tool: key 5 repeats the name of key 1, so
   // the module stores 1 for it.
@@ -355,7 +449,7 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   Write("song.mp3", Frames(1) + Block(kFull));
 
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
-            json::parse(R"({"genre":"Other"})"));  // 79 has no key now
+            json::parse(R"({"genre":null,"genre_number":79})"));  // 79 has no key now
   const ProcessResult twin = Run({"--genre=5", "song.mp3"});
   EXPECT_EQ(twin.nExitCode, 2);
   EXPECT_TRUE(Contains(twin.err, "id3v1tag: genre 5 (\"rock\") cannot be written: the module "
@@ -364,7 +458,7 @@ TEST_F(ToolTest, ReadsTheGenreListBesideItself) {
   const ProcessResult spaced = Run({"--genre=twowords", "song.mp3"});
   EXPECT_EQ(spaced.nExitCode, 0) << spaced.err;
   EXPECT_EQ(ShownTag(Run({"--json", "--fields=genre", "song.mp3"})),
-            json::parse(R"({"genre":"Two Words"})"));
+            json::parse(R"({"genre":"Two Words","genre_number":2})"));
 
   fs::remove(list);  // without a list no genre can be written
   const ProcessResult none = Run({"--genre=79", "song.mp3"});
@@ -452,6 +546,56 @@ TEST_F(ToolTest, WalksDirectoriesWithRecursive) {
 // are merged as the walk goes (the test build sorts runs of a few names):
 // still every audio file once, in name order, whatever order the system
 // lists them in.
+TEST_F(ToolTest, AFileUnderSeveralNamesIsChangedAndCountedOnce) {
+  // One file reached by several names: the dry run and the run count it
+  // once, under the first name, and the dry run shows it once.
+  struct Row {
+    const char* name;
+    std::function<bool(const fs::path& file, const fs::path& other)> link;
+    Args args;  // before --title
+  };
+  const Row rows[] = {
+      {"a hard link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_hard_link(file, other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a symbolic link",
+       [](const fs::path& file, const fs::path& other) {
+         std::error_code error;
+         fs::create_symlink(file.filename(), other, error);
+         return !error;
+       },
+       {"-r", "music"}},
+      {"a name given twice", [](const fs::path&, const fs::path&) { return true; },
+       {"music/a.mp3", "music/a.mp3"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(Path("music"));
+    const std::string before = Frames(1) + Block(kFull);
+    Write("music/a.mp3", before);
+    if (!row.link(Path("music/a.mp3"), Path("music/b.mp3"))) {
+      // Symbolic links need a privilege on Windows.
+      std::cout << "[   SKIP   ] " << row.name << ": the link cannot be made here\n";
+      continue;
+    }
+    Args args = {"-n", "--json", "--title=New"};  // --json: one line per file shown
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const ProcessResult dry = Run(args);
+    EXPECT_EQ(dry.nExitCode, 0) << dry.err;
+    EXPECT_EQ(dry.err, "id3v1tag: 1 read, 1 would change, 0 failed\n");
+    EXPECT_EQ(JsonLines(dry.out).size(), 1u) << dry.out;
+    args.erase(args.begin(), args.begin() + 2);
+    const ProcessResult real = Run(args);
+    EXPECT_EQ(real.nExitCode, 0) << real.err;
+    EXPECT_EQ(real.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(ShownTag(Run({"--json", "music/a.mp3"}))["title"], "New");
+  }
+}
+
 TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
   const std::string forms[][2] = {{"", ".mp3"}, {"Song ", ".MP3"}, {"song ", ".mp2"},
                                   {"s", ".mp1"}, {"notes ", ".txt"}};
@@ -462,7 +606,7 @@ TEST_F(ToolTest, FolderSortedInRunsIsWalkedInNameOrder) {
     Write("big/" + name, Frames(1));
     if (form[1] != ".txt") audio.push_back(name);
   }
-  std::sort(audio.begin(), audio.end());
+  std::sort(audio.begin(), audio.end(), ListedBefore);
   std::vector<fs::path> expected;
   for (const std::string& name : audio) expected.push_back(fs::path("big") / name);
   for (const char* run : {"run=1", "run=7", "run=64", "run=100"}) {

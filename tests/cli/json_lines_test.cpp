@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -82,24 +83,68 @@ TEST(JsonLines, LinesAsTheLibraryWritesThem) {
   fields["comment"] = "\xF0\x9F\x8E\xB5";
   fields["track"] = 7;
   fields["genre"] = "Rock";
+  fields["genre_number"] = 17;
   std::string scratch, out;
-  AppendJsonTag("dir/a\xFF.mp3", 0, tag, all, &scratch, &out);
-  EXPECT_EQ(out, Dump(Json{{"file", "dir/a\xFF.mp3"}, {"tag", fields}}) + "\n");
+  AppendJsonTag("dir/a.mp3", {}, tag, {17, true}, all, &scratch, &out);
+  EXPECT_EQ(out, Dump(Json{{"file", "dir/a.mp3"}, {"tag", fields}}) + "\n");
 
   // No track (ID3v1.0) is null; a track that is no number stays text.
   const std::vector<const FieldName*> track = {FindField("track")};
   out.clear();
-  AppendJsonTag("b.mp3", 0, {}, track, &scratch, &out);
-  AppendJsonTag("c.mp3", 1251, {{ATTR_TRACK, u"12a"}}, track, &scratch, &out);
+  AppendJsonTag("b.mp3", {}, {}, {}, track, &scratch, &out);
+  AppendJsonTag("c.mp3", {1251, true}, {{ATTR_TRACK, u"12a"}}, {}, track, &scratch, &out);
   EXPECT_EQ(out, Dump(Json{{"file", "b.mp3"}, {"tag", {{"track", nullptr}}}}) + "\n" +
                      Dump(Json{{"file", "c.mp3"}, {"code_page", 1251}, {"tag", {{"track", "12a"}}}}) +
                          "\n");
+
+  // A page kept where detection was not sure says so after the page.
+  out.clear();
+  AppendJsonTag("h.mp3", {1252, false}, {{ATTR_TRACK, u"3"}}, {}, track, &scratch, &out);
+  EXPECT_EQ(out, Dump(Json{{"file", "h.mp3"}, {"code_page", 1252}, {"code_page_detected", false},
+                           {"tag", {{"track", 3}}}}) +
+                     "\n");
+
+  // A genre number without a name: null and the number; no genre (255):
+  // null alone.
+  const std::vector<const FieldName*> genre = {FindField("genre")};
+  out.clear();
+  AppendJsonTag("f.mp3", {}, {{ATTR_GENRE, std::nullopt}}, {200, false}, genre, &scratch, &out);
+  AppendJsonTag("g.mp3", {}, {{ATTR_GENRE, std::nullopt}}, {}, genre, &scratch, &out);
+  EXPECT_EQ(out,
+            Dump(Json{{"file", "f.mp3"}, {"tag", {{"genre", nullptr}, {"genre_number", 200}}}}) +
+                "\n" + Dump(Json{{"file", "g.mp3"}, {"tag", {{"genre", nullptr}}}}) + "\n");
 
   out.clear();
   AppendJsonNoTag("d.mp3", &out);
   AppendJsonFailure("e.mp3", "permission denied", &out);
   EXPECT_EQ(out, Dump(Json{{"file", "d.mp3"}, {"tag", nullptr}}) + "\n" +
                      Dump(Json{{"file", "e.mp3"}, {"error", "permission denied"}}) + "\n");
+}
+
+TEST(JsonLines, NamesThatAreNotUtf8AlsoComeInHex) {
+  // The bytes of the name as the system has them: on Windows its UTF-16LE
+  // (names are held as WTF-8 there), elsewhere the bytes as they are.
+  const bool utf16 = sizeof(std::filesystem::path::value_type) == 2;
+  const struct {
+    const char* label;
+    std::string name;
+    const char* hex;  // null: no "file_hex"
+    const char* windowsHex;
+  } rows[] = {
+      {"UTF-8", "Caf\xC3\xA9.mp3", nullptr, nullptr},
+      {"a Latin-1 byte", "dir/caf\xE8.mp3", "6469722f636166e82e6d7033",
+       "6400690072002f00630061006600fdff2e006d0070003300"},
+      {"a lone surrogate in WTF-8", "a\xED\xA0\x80", "61eda080", "610000d8"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::string out;
+    AppendJsonNoTag(row.name, &out);
+    Json expected = {{"file", row.name}};
+    if (row.hex != nullptr) expected["file_hex"] = utf16 ? row.windowsHex : row.hex;
+    expected["tag"] = nullptr;
+    EXPECT_EQ(out, Dump(expected) + "\n");
+  }
 }
 
 }  // namespace

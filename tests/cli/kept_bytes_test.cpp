@@ -26,7 +26,7 @@ TEST_F(ToolTest, ACommentAloneKeepsAll30BytesWhenNoTrackIsThere) {
     std::string expected;  // the file's tag afterwards
   };
   const Row rows[] = {
-      {"a file without a tag", "", Block(Id3v1{"", "", "", "", thirty, -1, 12})},
+      {"a file without a tag (no genre: 255)", "", Block(Id3v1{"", "", "", "", thirty, -1, 255})},
       {"an ID3v1.0 tag", Block(version10), Block(written)},
   };
   for (const Row& row : rows) {

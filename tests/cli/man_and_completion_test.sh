@@ -9,7 +9,7 @@ tool=$1 page=$2 completion=$3
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-long_options=$("$tool" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+long_options=$("$tool" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
 [ -n "$long_options" ] || fail "no options in --help"
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
@@ -35,6 +35,16 @@ done
 [ "$(complete_words --code-page = koi)" = $'koi8-r\nkoi8-u' ] || fail "--code-page=koi"
 [ "$(complete_words --fields = title,ar)" = "title,artist" ] || fail "--fields=title,ar"
 [ "$(complete_words --genre = 'Hard')" = $'Hard Rock\nHardcore' ] || fail "--genre=Hard"
+# The value as the next word, after a long or a short option.
+[ "$(complete_words --genre 'Hard')" = $'Hard Rock\nHardcore' ] || fail "--genre Hard"
+[ "$(complete_words -q -g 'Hard')" = $'Hard Rock\nHardcore' ] || fail "-g Hard"
+[ "$(complete_words --code-page koi)" = $'koi8-r\nkoi8-u' ] || fail "--code-page koi"
+[ "$(complete_words --fields title,ar)" = "title,artist" ] || fail "--fields title,ar"
+[ -z "$(complete_words -t '')" ] || fail "-t offers something for a title"
+# Every short option of --help.
+for option in $("$tool" --help | grep -o -- '^  -[a-zA-Z]' | sort -u); do
+  grep -qx -- "$option" <<<"$(complete_words -)" || fail "the completion does not offer $option"
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

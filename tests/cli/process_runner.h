@@ -20,6 +20,11 @@ struct ProcessResult {
 // Variables set in the child's environment besides the ones it inherits.
 using Environment = std::map<std::string, std::string>;
 
+// Where the child's output goes: both streams captured; stdout to a device
+// where every write fails as on a full disk (/dev/full); or stdout or stderr
+// closed (">&-", "2>&-"; on Windows no handle), the other captured.
+enum class Streams { kCaptured, kStdoutFull, kStdoutClosed, kStderrClosed };
+
 // A child started and not yet waited for; it is waited for at the latest
 // when the object goes.
 class CChildProcess {
@@ -28,7 +33,7 @@ class CChildProcess {
   // empty; its stdout and stderr go to files in captureDir.
   CChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                 const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
-                const Environment& environment = {});
+                const Environment& environment = {}, Streams streams = Streams::kCaptured);
   ~CChildProcess();
   CChildProcess(const CChildProcess&) = delete;
   CChildProcess& operator=(const CChildProcess&) = delete;
@@ -53,8 +58,9 @@ inline ProcessResult RunProcess(const std::filesystem::path& program,
                                 const std::vector<std::string>& arguments,
                                 const std::filesystem::path& workDir,
                                 const std::filesystem::path& captureDir,
-                                const Environment& environment = {}) {
-  return CChildProcess(program, arguments, workDir, captureDir, environment).Wait();
+                                const Environment& environment = {},
+                                Streams streams = Streams::kCaptured) {
+  return CChildProcess(program, arguments, workDir, captureDir, environment, streams).Wait();
 }
 
 // All bytes of a file the child's output went to.

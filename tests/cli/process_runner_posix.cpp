@@ -15,15 +15,23 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& workDir,
                              const std::filesystem::path& captureDir,
-                             const Environment& environment)
+                             const Environment& environment, Streams streams)
     : m_outPath(captureDir / "stdout.txt"), m_errPath(captureDir / "stderr.txt") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  if (streams == Streams::kStdoutClosed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    const char* out = streams == Streams::kStdoutFull ? "/dev/full" : m_outPath.c_str();
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  if (streams == Streams::kStderrClosed) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
   std::vector<std::string> words{program.string()};

@@ -2,16 +2,15 @@
 
 
 #include "cli/process_runner.h"
+#include "common/utf.h"
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring text(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], n);
-  return text;
+// Arguments, names and values as WTF-8 (UTF-8, or a lone surrogate on its own),
+// as the tool takes them.
+std::wstring Wide(const std::string& text) {
+  const std::u16string wide = utf::Wtf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 // Quotes one argument so that CommandLineToArgvW gives it back unchanged.
@@ -47,11 +46,17 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments,
                              const std::filesystem::path& workDir,
                              const std::filesystem::path& captureDir,
-                             const Environment& environment)
+                             const Environment& environment, Streams streams)
     : m_outPath(captureDir / "stdout.txt"), m_errPath(captureDir / "stderr.txt") {
   HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE out = Inheritable(m_outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE err = Inheritable(m_errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  // Wine opens the Unix device by its \\?\unix\ name.
+  HANDLE out = streams == Streams::kStdoutClosed ? INVALID_HANDLE_VALUE
+               : streams == Streams::kStdoutFull
+                   ? Inheritable(L"\\\\?\\unix\\dev\\full", GENERIC_WRITE, OPEN_EXISTING)
+                   : Inheritable(m_outPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE err = streams == Streams::kStderrClosed
+                   ? INVALID_HANDLE_VALUE
+                   : Inheritable(m_errPath.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
 
   std::wstring commandLine = Quoted(program.wstring());
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Wide(argument));
@@ -78,12 +83,15 @@ CChildProcess::CChildProcess(const std::filesystem::path& program,
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
+  // No console for the child (its standard handles are files): under Wine a
+  // console of its own is a headless conhost.exe, which can outlive a child
+  // that is killed and keep the test runner's output pipes open.
   const BOOL started = CreateProcessW(program.wstring().c_str(), &commandLine[0], nullptr,
-                                      nullptr, TRUE, CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
+                                      nullptr, TRUE, DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT,
                                       &block[0], workDir.wstring().c_str(), &startup, &process);
   CloseHandle(in);
-  CloseHandle(out);
-  CloseHandle(err);
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   if (!started) {
     m_result.failure = "CreateProcessW failed, error " + std::to_string(GetLastError());
     m_bWaited = true;

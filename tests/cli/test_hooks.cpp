@@ -10,6 +10,9 @@
 //                     makes "resume" there
 //   STEP:kill=N       the tool is killed (SIGKILL; TerminateProcess) the N-th
 //                     time it reaches STEP
+//   lock:held         another program holds each file's lock when the tool
+//                     first tries to take it, and releases it once the tool
+//                     waits for it
 //   short=N           every write puts out at most N bytes, then fails as on a
 //                     full disk
 //   unreadable=NAME   directories named NAME cannot be read (permission denied)
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "cli/sudden_end.h"
+#include "id3v1tag/files/tag_file.h"
 
 namespace id3v1tag::hooks {
 
@@ -116,6 +120,22 @@ void AtChangeStep(ChangeStep step, const fs::path& path) {
       Pause();
     } else if (action.what == "kill" && count == std::stoi(action.value)) {
       EndAtOnce();
+    }
+  }
+}
+
+void AtLockStep(LockStep step, const fs::path& path) {
+  // The other program's hold: the file opened on its own and locked there.
+  static CTagFile other;
+  for (const Action& action : Actions()) {
+    if (action.step != "lock" || action.what != "held") continue;
+    std::string ignored;
+    if (step == LockStep::kBeforeLock) {
+      if (!other.Open(path, false, &ignored) || other.Lock(false, &ignored) != LockResult::kLocked) {
+        std::exit(97);  // the test cannot stand in for the other program
+      }
+    } else {
+      other.Close();
     }
   }
 }

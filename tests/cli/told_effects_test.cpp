@@ -119,11 +119,14 @@ TEST_F(ToolTest, AGenreListThatCannotBeReadIsTold) {
     // Showing: one warning, however many tags are shown.
     const ProcessResult shown = Run({"--json", "a.mp3", "b.mp3"});
     EXPECT_EQ(shown.nExitCode, 0);
-    EXPECT_EQ(shown.err, "id3v1tag: warning: " + problem + ": every genre shows as \"Other\"\n" +
+    EXPECT_EQ(shown.err, "id3v1tag: warning: " + problem +
+                             ": genres are shown by number, without names\n" +
                              "id3v1tag: 2 read, 0 changed, 0 failed\n");
     const std::vector<json> lines = JsonLines(shown.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1]["tag"]["genre"], "Other");
+    EXPECT_EQ(lines[1]["tag"]["genre"], nullptr);
+    EXPECT_EQ(lines[1]["tag"]["genre_number"], 79);
+    EXPECT_TRUE(Contains(Run({"a.mp3"}).out, "  genre:   Unknown (79)\n"));
     // Fields without the genre need no list.
     EXPECT_EQ(Run({"--fields=title", "a.mp3"}).err, "id3v1tag: 1 read, 0 changed, 0 failed\n");
 

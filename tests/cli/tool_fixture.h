@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,6 +80,22 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// Whether (ASCII) name a comes before b in the tool's listings: on Windows as
+// dir shows them (ordinal with letters compared as capitals, as
+// CompareStringOrdinal ignoring case), elsewhere by byte value.
+inline bool ListedBefore(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+  auto capitals = [](std::string name) {
+    for (char& c : name) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return name;
+  };
+  const std::string keyA = capitals(a), keyB = capitals(b);
+  return keyA != keyB ? keyA < keyB : a < b;
+#else
+  return a < b;
+#endif
+}
+
 // Equal bytes, or where they first differ (files are too long to print).
 inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
@@ -105,6 +124,18 @@ inline std::vector<nlohmann::json> JsonLines(const std::string& out) {
   return lines;
 }
 
+// The random choices of a test that kills the tool: seeded from
+// MEMID3V1_KILL_SEED to replay a run, else at random; the seed is printed and
+// recorded with the test's result.
+inline std::mt19937 KillTestRandom() {
+  const char* given = std::getenv("MEMID3V1_KILL_SEED");
+  const unsigned seed =
+      given != nullptr ? static_cast<unsigned>(std::stoul(given)) : std::random_device{}();
+  std::cout << "MEMID3V1_KILL_SEED=" << seed << std::endl;
+  ::testing::Test::RecordProperty("seed", std::to_string(seed));
+  return std::mt19937(seed);
+}
+
 class ToolTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -127,6 +158,10 @@ class ToolTest : public ::testing::Test {
   // Runs the tool in the work folder.
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunProgram("id3v1tag", arguments);
+  }
+  // Runs the tool with its output sent elsewhere (process_runner.h).
+  ProcessResult RunWithStreams(Streams streams, const std::vector<std::string>& arguments) const {
+    return RunProgram("id3v1tag", arguments, {}, streams);
   }
   // The test build of the tool, its hooks doing what the list of actions
   // says (tests/cli/test_hooks.cpp).
@@ -187,9 +222,11 @@ class ToolTest : public ::testing::Test {
 
  private:
   ProcessResult RunProgram(const std::string& name, const std::vector<std::string>& arguments,
-                           const Environment& environment = {}) const {
+                           const Environment& environment = {},
+                           Streams streams = Streams::kCaptured) const {
     const ProcessResult result = RunProcess(s_install->Path() / ProgramFileName(name), arguments,
-                                            m_work.Path(), m_capture.Path(), environment);
+                                            m_work.Path(), m_capture.Path(), environment,
+                                            streams);
     EXPECT_EQ(result.failure, "");
     return result;
   }

@@ -68,6 +68,24 @@ const TagRow kTags[] = {
     {"Simplified Chinese", 936, {u"月亮代表我的心", u"邓丽君", u"", u"1977", u""}},
     {"Traditional Chinese", 950, {u"月亮代表我的心", u"鄧麗君", u"", u"1977", u""}},
     {"Korean", 949, {u"아리랑", u"조용필", u"", u"", u""}},
+    {"Italian", 1252, {u"Perché non ci sarò", u"", u"", u"", u""}},
+    {"Portuguese", 1252, {u"Canção do mar", u"Dulce Pontes", u"", u"", u""}},
+    {"Slovak", 1250, {u"Ďaleko od ľudí", u"", u"", u"", u""}},
+    {"Hungarian", 1250, {u"Ősszel a fák alatt", u"", u"", u"", u""}},
+    {"Romanian", 1250, {u"Ştiu că mă aştepţi", u"", u"", u"", u""}},
+    {"Croatian", 1250, {u"Večeras je naša fešta", u"", u"", u"", u""}},
+    {"Croatian, read alike in 1250 and 1252", 1252, {u"Lijepa naša domovino", u"", u"", u"", u""}},
+    {"Serbian in 1251", 1251, {u"Ђурђевдан", u"Бијело дугме", u"", u"", u""}},
+    {"Macedonian in 1251", 1251, {u"Јовано, Јованке", u"", u"", u"", u""}},
+    {"Belarusian in 1251", 1251, {u"Купалінка", u"Песняры", u"", u"", u""}},
+    {"Ukrainian in KOI8-U", 21866, {u"Червона рута", u"Софія Ротару", u"Її пісні", u"", u""}},
+    {"Russian in DOS 866", 866, {u"Кукушка", u"Кино", u"Чёрный альбом", u"1990", u""}},
+    {"Turkish", 1254, {u"Yazı Tipinin Adı", u"Barış Manço", u"", u"", u""}},
+    {"Hebrew", 1255, {u"ירושלים של זהב", u"נעמי שמר", u"", u"1967", u""}},
+    {"Arabic", 1256, {u"أنا لحبيبي", u"فيروز", u"", u"", u""}},
+    {"Lithuanian", 1257, {u"Kur giria žaliuoja", u"Žalgiris", u"", u"", u""}},
+    {"Latvian", 1257, {u"Dziesmu svētki Rīgā", u"", u"", u"", u""}},
+    {"Thai", 874, {u"ลอยกระทง", u"สุนทราภรณ์", u"", u"", u""}},
 };
 
 TEST(CodePageDetect, TagsOfEveryCandidate) {
@@ -100,6 +118,40 @@ TEST(CodePageDetect, InvalidSequencesRuleAPageOut) {
     }
   }
   EXPECT_EQ(code_page_detect::DetectTag(fields), 1252u);
+}
+
+// Where no reading is clearly ahead of another that gives other text, the
+// page the user has is kept and said to be kept; a clear reading is taken.
+TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
+  const struct {
+    const char* label;
+    std::string title;
+    std::string album;
+    uint32_t kept;
+    code_page_detect::Detection expected;
+  } rows[] = {
+      {"capitals that 1251 reads as \"ЕДЦ\"", "\xC5\xC4\xD6", "", 1252, {1252, false}},
+      {"a lone letter", "\xE8", "", 1252, {1252, false}},
+      {"a lone letter between Latin words", "Mis \xE0 jour", "", 1252, {1252, false}},
+      {"the page kept is the one given", "\xC5\xC4\xD6", "", 1250, {1250, false}},
+      {"a Russian word is clear", "\xCA\xF3\xEA\xF3\xF8\xEA\xE0", "", 1252, {1251, true}},
+      {"a French tag is clear", "Pr\xE9" "f\xE9rences du syst\xE8me", "Chanson fran\xE7" "aise", 1250,
+       {1252, true}},
+      {"plain ASCII is no guess", "Yesterday", "", 1250, {kPlainAscii, true}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const TagFields fields = {row.title, "", row.album, "", ""};
+    const code_page_detect::Detection tag = code_page_detect::DetectTagOrKeep(fields, row.kept);
+    EXPECT_EQ(tag.uCodePage, row.expected.uCodePage);
+    EXPECT_EQ(tag.bDetected, row.expected.bDetected);
+    const code_page_detect::Detection folder =
+        code_page_detect::DetectFolderOrKeep({fields}, row.kept);
+    EXPECT_EQ(folder.uCodePage, row.expected.uCodePage);
+    EXPECT_EQ(folder.bDetected, row.expected.bDetected);
+  }
+  // Without a page to keep the likeliest reading is the answer all the same.
+  EXPECT_EQ(code_page_detect::DetectTag({"\xC5\xC4\xD6", "", "", "", ""}), 1251u);
 }
 
 // A folder is one decision over all its tags: its plain ASCII tags and its

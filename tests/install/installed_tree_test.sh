@@ -24,14 +24,14 @@ for file in "$prefix"/lib/*.so.1 "$prefix"/libexec/memid3v1/id3v1tag; do
 done
 
 # The tool shows the sample's genre by name and warns of nothing (a missing
-# genre list is a warning, and every genre "Other").
+# genre list is a warning, and every genre a number without a name).
 expect_genre() {  # label, command...
   local label="$1"; shift
   local out err
   out="$("$@" -q "$sample" 2>"$work/err")" || fail "$label: exit status $? ($(cat "$work/err"))"
   err="$(cat "$work/err")"
   [ -z "$err" ] || fail "$label: stderr: $err"
-  grep -qx '  genre:   Ambient' <<<"$out" || fail "$label: no genre name in: $out"
+  grep -qx '  genre:   Ambient (26)' <<<"$out" || fail "$label: no genre name in: $out"
   echo "ok: $label"
 }
 mkdir "$work/elsewhere"
@@ -42,7 +42,7 @@ expect_genre "by the real executable's path" "$prefix/libexec/memid3v1/id3v1tag"
 expect_genre "through a link to the link" "$work/elsewhere/id3v1tag-link"
 (cd "$work/elsewhere" && expect_genre "relative path from another folder" ../moved/bin/id3v1tag)
 # The manual page reads, and the completion is where bash-completion looks.
-man -l "$prefix/share/man/man1/id3v1tag.1" 2>/dev/null | grep -q 'code-page' ||
+man -l "$prefix/share/man/man1/id3v1tag.1.gz" 2>/dev/null | grep -q 'code-page' ||
   fail "the manual page is missing or does not read"
 [ -s "$prefix/share/bash-completion/completions/id3v1tag" ] || fail "no bash completion"
 # The README and the pages it links to are installed together.
@@ -50,6 +50,15 @@ bash "$source/tests/docs/doc_links_test.sh" "$prefix/share/doc/memid3v1" >/dev/n
   fail "the installed documentation has broken links"
 version="$("$prefix/bin/id3v1tag" --version)"
 grep -q '^module: .* 1\.00$' <<<"$version" || fail "--version: $version"
+# The module and QVBase come from the tool's own folder (links into lib/),
+# never from a copy elsewhere on the machine.
+for pair in module:libMemID3V1.so.1 QVBase:libQVBase.so.1; do
+  label="${pair%%:*}" library="${pair#*:}"
+  [ "$(realpath "$prefix/libexec/memid3v1/$library")" = "$(realpath "$prefix/lib/$library")" ] ||
+    fail "libexec/memid3v1/$library is no link to lib/$library"
+  grep -qxF "$label file: $prefix/libexec/memid3v1/$library" <<<"$version" ||
+    fail "--version does not name libexec/memid3v1/$library: $version"
+done
 
 expect_example() {  # label, program
   local out

@@ -18,6 +18,11 @@ namespace id3v1tag::hooks {
 enum class ChangeStep { kBeforeCheck, kBeforeWrite, kAfterWrite };
 void AtChangeStep(ChangeStep step, const std::filesystem::path& path);
 
+// The moments of taking a file's lock for a change: before the first try,
+// and after a try found it held by another program, before the tool waits.
+enum class LockStep { kBeforeLock, kWaiting };
+void AtLockStep(LockStep step, const std::filesystem::path& path);
+
 // How many of the n bytes of a write go out before it fails as on a full
 // disk; n lets the write go out whole.
 size_t WritableBytes(size_t n);

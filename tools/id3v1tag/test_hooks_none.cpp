@@ -4,6 +4,8 @@ namespace id3v1tag::hooks {
 
 void AtChangeStep(ChangeStep /*step*/, const std::filesystem::path& /*path*/) {}
 
+void AtLockStep(LockStep /*step*/, const std::filesystem::path& /*path*/) {}
+
 size_t WritableBytes(size_t n) { return n; }
 
 std::error_code DirectoryFault(const std::filesystem::path& /*directory*/) { return {}; }

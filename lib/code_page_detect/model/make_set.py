@@ -3,10 +3,15 @@
 measured, and the training text of the detector's character statistics, from
 words and names in Debian's packaged data:
 
-  hunspell dictionaries   en_US (plain ASCII), de_DE, fr, es_ES, sv_SE, da_DK,
-                          nb_NO, ru_RU, uk_UA, bg_BG, pl_PL, cs_CZ, el_GR, ko
-  unicode-cldr-core       the Finnish, Japanese, Korean and Chinese locale data
-                          and annotations (names of places, languages, things)
+  hunspell dictionaries   (their stems; with --forms also inflected forms,
+                          through hunspell-tools' unmunch) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
+                          pt_BR, nl, sv_SE, da_DK, nb_NO, is_IS, ca; pl_PL,
+                          cs_CZ, sk_SK, hu_HU, sl_SI, hr_HR, ro_RO; ru_RU,
+                          uk_UA, be_BY, bg_BG, sr_RS; el_GR; tr_TR; he_IL; ar;
+                          lt_LT, lv_LV, et_EE; th_TH; ko
+  unicode-cldr-core       the Finnish, Macedonian, Japanese, Korean and Chinese
+                          locale data and annotations (names of places,
+                          languages, things)
   mecab-ipadic            Japanese nouns, person and place names
   opencc                  the phrase table STPhrases (simplified -> traditional)
 
@@ -23,13 +28,15 @@ boundary, as tag writers cut them. Columns, tab-separated:
 
 with code_page the page the tag was written in and the fields as hex bytes.
 
-  make_set.py --set SET.tsv [--training DIR] [--seed N] [--hold-out]
+  make_set.py --set SET.tsv [--training DIR] [--seed N] [--hold-out] [--marked SHARE]
+              [--forms N]
 
 With --hold-out the evaluation words are left out altogether: the set is made
 of one half of the training side's words and the training text of the other,
 for tuning the detector without looking at the evaluation set.
 """
 import argparse
+import collections
 import hashlib
 import os
 import random
@@ -42,42 +49,75 @@ CLDR = "/usr/share/unicode/cldr/common"
 IPADIC = "/usr/share/mecab/dic/ipadic"
 OPENCC = "/usr/share/opencc"
 
-# Folders per class: (code page, [(language, folders)]), 420 folders in all.
+# Folders per class: (code page, [(language, folders)]), 572 folders in all.
 CLASSES = [
     (20127, [("en", 30)]),
-    (1252, [("de", 14), ("fr", 14), ("es", 14), ("fi", 14), ("sv", 14), ("da", 14), ("nb", 14)]),
-    (1251, [("ru", 18), ("uk", 12), ("bg", 12)]),
+    (1252, [("de", 8), ("fr", 8), ("es", 8), ("it", 8), ("pt", 6), ("nl", 6), ("sv", 6),
+            ("da", 6), ("nb", 6), ("fi", 6), ("is", 4), ("ca", 4)]),
+    (1250, [("pl", 6), ("cs", 6), ("sk", 6), ("hu", 6), ("sl", 6), ("hr", 6), ("ro", 6)]),
+    (1251, [("ru", 8), ("uk", 8), ("be", 6), ("bg", 6), ("sr", 6), ("mk", 6)]),
     (20866, [("ru", 30)]),
-    (1250, [("pl", 20), ("cs", 20)]),
-    (1253, [("el", 36)]),
-    (932, [("ja", 36)]),
-    (936, [("zh-hans", 36)]),
-    (950, [("zh-hant", 36)]),
-    (949, [("ko", 36)]),
+    (21866, [("uk", 30)]),
+    (866, [("ru", 24)]),
+    (1253, [("el", 30)]),
+    (1254, [("tr", 30)]),
+    (1255, [("he", 30)]),
+    (1256, [("ar", 30)]),
+    (1257, [("lt", 10), ("lv", 10), ("et", 10)]),
+    (874, [("th", 30)]),
+    (932, [("ja", 30)]),
+    (936, [("zh-hans", 30)]),
+    (950, [("zh-hant", 30)]),
+    (949, [("ko", 30)]),
 ]
 
 # Python's names of the code pages, for encoding only (the measurement decodes
 # with the platform's conversions).
-CODECS = {20127: "ascii", 1252: "cp1252", 1251: "cp1251", 20866: "koi8_r", 1250: "cp1250",
-          1253: "cp1253", 932: "cp932", 936: "gbk", 950: "cp950", 949: "cp949"}
+CODECS = {20127: "ascii", 1252: "cp1252", 1251: "cp1251", 20866: "koi8_r", 21866: "koi8_u",
+          866: "cp866", 1250: "cp1250", 1253: "cp1253", 1254: "cp1254", 1255: "cp1255",
+          1256: "cp1256", 1257: "cp1257", 874: "cp874", 932: "cp932", 936: "gbk", 950: "cp950",
+          949: "cp949"}
 
-# The character statistics the detector keeps, and the languages of each.
+# The character statistics the detector keeps, and the languages of each; the
+# code page whose characters a model's text is limited to.
 MODELS = {
-    "western": ["de", "fr", "es", "fi", "sv", "da", "nb", "en"],
-    "central": ["pl", "cs"],
-    "cyrillic": ["ru", "uk", "bg"],
+    "western": ["de", "fr", "es", "it", "pt", "nl", "sv", "da", "nb", "fi", "is", "ca", "en"],
+    "central": ["pl", "cs", "sk", "hu", "sl", "hr", "ro"],
+    "cyrillic": ["ru", "uk", "be", "bg", "sr", "mk"],
     "greek": ["el"],
+    "turkish": ["tr"],
+    "hebrew": ["he"],
+    "arabic": ["ar"],
+    "baltic": ["lt", "lv", "et"],
+    "thai": ["th"],
     "japanese": ["ja"],
     "simplified": ["zh-hans"],
     "traditional": ["zh-hant"],
     "korean": ["ko"],
 }
 MODEL_CODEC = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251",
-               "greek": "cp1253", "japanese": "cp932", "simplified": "gbk",
+               "greek": "cp1253", "turkish": "cp1254", "hebrew": "cp1255", "arabic": "cp1256",
+               "baltic": "cp1257", "thai": "cp874", "japanese": "cp932", "simplified": "gbk",
                "traditional": "cp950", "korean": "cp949"}
 
-SPACED = {"ja": False, "zh-hans": False, "zh-hant": False}
-BICAMERAL = {"en", "de", "fr", "es", "fi", "sv", "da", "nb", "ru", "uk", "bg", "pl", "cs", "el"}
+SPACED = {"ja": False, "zh-hans": False, "zh-hant": False, "th": False}
+UNICAMERAL = {"he", "ar", "th", "ja", "zh-hans", "zh-hant", "ko"}
+HUNSPELL_DICTIONARIES = [
+    ("en", "en_US"), ("de", "de_DE"), ("fr", "fr"), ("es", "es_ES"), ("it", "it_IT"),
+    ("pt", "pt_PT"), ("pt", "pt_BR"), ("nl", "nl"), ("sv", "sv_SE"), ("da", "da_DK"),
+    ("nb", "nb_NO"), ("is", "is_IS"), ("ca", "ca"), ("pl", "pl_PL"), ("cs", "cs_CZ"),
+    ("sk", "sk_SK"), ("hu", "hu_HU"), ("sl", "sl_SI"), ("hr", "hr_HR"), ("ro", "ro_RO"),
+    ("ru", "ru_RU"), ("uk", "uk_UA"), ("be", "be_BY"), ("bg", "bg_BG"), ("sr", "sr_RS"),
+    ("el", "el_GR"), ("tr", "tr_TR"), ("he", "he_IL"), ("ar", "ar"), ("lt", "lt_LT"),
+    ("lv", "lv_LV"), ("et", "et_EE"), ("th", "th_TH"), ("ko", "ko"),
+]
+
+
+def capitals(text, language):
+    """The text in capitals as its language writes them (Turkish i: İ, ı: I)."""
+    if language == "tr":
+        text = text.replace("i", "İ").replace("ı", "I")
+    return text.upper()
 
 
 def side(key, hold_out):
@@ -89,7 +129,37 @@ def side(key, hold_out):
     return None if digest[0] & 1 == 0 else digest[1] & 1
 
 
-def hunspell_words(name):
+def is_word(word):
+    # Letters with their marks (Thai vowels and tones, Hebrew and Arabic points).
+    letters = "".join(c for c in word if unicodedata.category(c) != "Mn")
+    return re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['-])*[^\W\d_])?", letters) is not None
+
+
+def inflected_forms(path, encoding, limit):
+    """At most limit of the word forms the dictionary's affix rules make of its
+    stems (hunspell-tools' unmunch): every n-th, n doubling whenever twice
+    limit are kept; nothing when unmunch fails on the dictionary."""
+    import subprocess
+    forms, step, seen = [], 1, 0
+    try:
+        with subprocess.Popen(["unmunch", path + ".dic", path + ".aff"], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL) as process:
+            for raw in process.stdout:
+                seen += 1
+                if seen % step:
+                    continue
+                word = raw.decode(encoding, "replace").strip().split("/")[0]
+                if is_word(word):
+                    forms.append(unicodedata.normalize("NFC", word))
+                if len(forms) >= 2 * limit:
+                    forms, step = forms[1::2], step * 2
+    except OSError:
+        return []
+    return forms[:limit]
+
+
+def hunspell_words(name, forms):
+    """The stems of a hunspell dictionary and up to forms of their inflected forms."""
     path = os.path.join(HUNSPELL, name)
     encoding = "utf-8"
     with open(path + ".aff", "rb") as f:
@@ -102,9 +172,9 @@ def hunspell_words(name):
         next(f)
         for raw in f:
             word = raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0]
-            if re.fullmatch(r"[^\W\d_](?:[^\W\d_]|['-])*[^\W\d_]", word):
+            if is_word(word):
                 words.append(unicodedata.normalize("NFC", word))
-    return words
+    return words + (inflected_forms(path, encoding, forms) if forms else [])
 
 
 def cldr_texts(locale):
@@ -150,20 +220,25 @@ def opencc_phrases():
     return pairs
 
 
-def load_words(hold_out):
+# Letters legacy pages lack, written as their writers wrote them there:
+# Romanian s and t with a comma below as the ones with a cedilla (cp1250).
+SUBSTITUTES = {"ro": str.maketrans("șțȘȚ", "şţŞŢ")}
+
+
+def load_words(hold_out, forms):
     """language -> (evaluation words, training words)."""
-    raw = {}
-    for language, dictionary in (("en", "en_US"), ("de", "de_DE"), ("fr", "fr"), ("es", "es_ES"),
-                                 ("sv", "sv_SE"), ("da", "da_DK"), ("nb", "nb_NO"),
-                                 ("ru", "ru_RU"), ("uk", "uk_UA"), ("bg", "bg_BG"),
-                                 ("pl", "pl_PL"), ("cs", "cs_CZ"), ("el", "el_GR"), ("ko", "ko")):
-        raw[language] = [(w, w) for w in hunspell_words(dictionary)]
+    raw = collections.defaultdict(list)
+    for language, dictionary in HUNSPELL_DICTIONARIES:
+        raw[language] += [(w, w) for w in hunspell_words(dictionary, forms)]
     raw["fi"] = [(w, w) for t in cldr_texts("fi") for w in t.split()]
+    raw["mk"] = [(w, w) for t in cldr_texts("mk") for w in t.split()]
     raw["ko"] += [(t, t) for t in cldr_texts("ko")]
     raw["ja"] = [(w, w) for w in ipadic_words()] + [(t, t) for t in cldr_texts("ja")]
     pairs = opencc_phrases()
     raw["zh-hans"] = [(s, s) for s, _ in pairs] + [(t, t) for t in cldr_texts("zh")]
     raw["zh-hant"] = [(s, t) for s, t in pairs] + [(t, t) for t in cldr_texts("zh_Hant")]
+    for language, table in SUBSTITUTES.items():
+        raw[language] = [(key.translate(table), word.translate(table)) for key, word in raw[language]]
     words = {}
     for language, entries in raw.items():
         split = ([], [])
@@ -181,25 +256,32 @@ def load_words(hold_out):
 class Writer:
     """Makes field texts in one language from a list of words."""
 
-    def __init__(self, language, words, english, rng):
+    def __init__(self, language, words, english, rng, marked=0.5):
         self.language = language
+        self.marked_share = marked
         self.rng = rng
         self.english = english
         self.lower = [w for w in words if not w[:1].isupper()] or words
         self.proper = [w for w in words if w[:1].isupper()] or words
-        # Half of the picks from words with letters beyond ASCII, so that most
-        # tags hold some text that tells the code page.
+        # Half of the picks (marked) from words with letters beyond ASCII, so
+        # that most tags hold some text that tells the code page.
         self.marked = [w for w in words if not w.isascii()] or words
+        # One pick in six from the short words (up to three letters), which
+        # running text and titles are full of ("à", "è", "på", "и").
+        self.short = [w for w in self.lower if len(w) <= 3] or self.lower
 
     def word(self, proper=False):
-        if self.rng.random() < 0.5:
+        r = self.rng.random()
+        if r < self.marked_share:
             return self.rng.choice(self.marked)
+        if r < self.marked_share + 1 / 6:
+            return self.rng.choice(self.short)
         return self.rng.choice(self.proper if proper else self.lower)
 
     def phrase(self, low, high, proper=False):
         parts = [self.word(proper) for _ in range(self.rng.randint(low, high))]
-        if self.language in BICAMERAL:
-            parts = [p[:1].upper() + p[1:] for p in parts]
+        if self.language not in UNICAMERAL:
+            parts = [capitals(p[:1], self.language) + p[1:] for p in parts]
         return (" " if SPACED.get(self.language, True) else "").join(parts)
 
     def comment(self):
@@ -236,24 +318,24 @@ def usable(words, codec):
     return ok
 
 
-def make_set(words, rng, path):
+def make_set(words, rng, path, marked):
     english = usable(words["en"][0], "ascii")
     folder = 0
     with open(path, "w", encoding="ascii") as out:
         for code_page, languages in CLASSES:
             codec = CODECS[code_page]
             for language, folders in languages:
-                writer = Writer(language, usable(words[language][0], codec), english, rng)
+                writer = Writer(language, usable(words[language][0], codec), english, rng, marked)
                 for _ in range(folders):
                     folder += 1
-                    caps = language in BICAMERAL and rng.random() < 0.1
+                    caps = language not in UNICAMERAL and rng.random() < 0.1
                     artist = writer.phrase(1, 2, proper=True)
                     album = writer.phrase(1, 4)
                     year = str(rng.randint(1965, 2023)) if rng.random() < 0.9 else ""
                     for _ in range(rng.randint(8, 12)):
                         fields = [writer.phrase(1, 5), artist, album, year, writer.comment()]
                         if caps:
-                            fields = [f.upper() for f in fields]
+                            fields = [capitals(f, language) for f in fields]
                         widths = [30, 30, 30, 4, 28]
                         hexes = [encode_cut(f, codec, w).hex() for f, w in zip(fields, widths)]
                         out.write("\t".join([str(folder), str(code_page), language] + hexes) + "\n")
@@ -270,7 +352,7 @@ def make_training(words, rng, folder):
                                 english, rng)
                 for i in range(12000):
                     text = writer.phrase(1, 5) if i % 3 else writer.comment() or writer.phrase(1, 2)
-                    out.write((text.upper() if rng.random() < 0.1 else text) + "\n")
+                    out.write((capitals(text, language) if rng.random() < 0.1 else text) + "\n")
 
 
 def main():
@@ -281,9 +363,16 @@ def main():
     parser.add_argument("--hold-out", action="store_true",
                         help="split the training side's words once more, into a set to tune "
                              "the detector on and the training text")
+    parser.add_argument("--marked", type=float, default=0.5,
+                        help="share of the set's words drawn from those with letters beyond "
+                             "ASCII (the rest from all words): lower makes harder tags")
+    parser.add_argument("--forms", type=int, default=0,
+                        help="add up to this many inflected forms of each hunspell dictionary "
+                             "(hunspell-tools' unmunch); tried with 150000 and not taken (see "
+                             "docs/code-pages.md)")
     args = parser.parse_args()
-    words = load_words(args.hold_out)
-    make_set(words, random.Random(args.seed), args.set)
+    words = load_words(args.hold_out, args.forms)
+    make_set(words, random.Random(args.seed), args.set, args.marked)
     if args.training:
         make_training(words, random.Random(args.seed + 1), args.training)
 

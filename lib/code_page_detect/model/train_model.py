@@ -7,8 +7,7 @@ Text is read as symbols: every character beyond ASCII is itself, an ASCII
 letter is its lower-case form, other ASCII characters fall into three classes
 (digit, space, other), and each line starts with a start symbol and ends with
 an end symbol. The tables hold, per model, the count of each symbol and of
-each pair of neighbouring symbols of which at least one is beyond ASCII (the
-only pairs the detector scores), pairs seen fewer than MIN_PAIR times left
+each pair of neighbouring symbols, pairs seen fewer than MIN_PAIR times left
 out, and how many characters beyond ASCII the model's code page holds.
 
   train_model.py TRAINING_DIR OUTPUT.cpp
@@ -20,13 +19,14 @@ import sys
 # Pairs kept: of the alphabetic models those seen at least 3 times; of the
 # Chinese, Japanese and Korean ones, whose characters tell their code page by
 # themselves, only the commonest (at least 20 times), to keep the tables small.
-MIN_PAIR = {"western": 3, "central": 3, "cyrillic": 3, "greek": 3, "japanese": 20,
-            "simplified": 20, "traditional": 20, "korean": 20}
-START, END = 0x02, 0x03
-MODELS = ["western", "central", "cyrillic", "greek", "japanese", "simplified", "traditional",
-          "korean"]
 CODECS = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251", "greek": "cp1253",
-          "japanese": "cp932", "simplified": "gbk", "traditional": "cp950", "korean": "cp949"}
+          "turkish": "cp1254", "hebrew": "cp1255", "arabic": "cp1256", "baltic": "cp1257",
+          "thai": "cp874", "japanese": "cp932", "simplified": "gbk", "traditional": "cp950",
+          "korean": "cp949"}
+MODELS = list(CODECS)
+MIN_PAIR = {model: 20 if model in ("japanese", "simplified", "traditional", "korean") else 3
+            for model in MODELS}
+START, END = 0x02, 0x03
 
 
 def symbol(c):
@@ -68,8 +68,7 @@ def count(path):
             symbols = [START] + [symbol(c) for c in text] + [END]
             singles.update(symbols)
             for p, s in zip(symbols, symbols[1:]):
-                if p >= 0x80 or s >= 0x80:
-                    pairs[(p, s)] += 1
+                pairs[(p, s)] += 1
     return singles, pairs
 
 

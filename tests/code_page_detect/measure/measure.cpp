@@ -1,17 +1,26 @@
-// Measures code-page detection on the labelled set of make_set.py: per code
-// page, the share of tags and of album folders read right by uchardet alone
-// (Debian's libuchardet, when built with it) and by our detector, and how
-// often Western (1252) tags are misread. A tag is read right when the code
-// page chosen decodes every field to the text its own code page gives (with
-// the platform's conversions), and a plain ASCII tag when it is called plain
-// ASCII; a folder when every tag in it is read right with the folder's choice.
+// Measures code-page detection on a labelled set of tags (the held-out set of
+// make_heldout.py, or the in-family set of make_set.py): per code page, the
+// share of tags and of album folders read right by uchardet alone (Debian's
+// libuchardet, when built with it) and by our detector as the tool uses it,
+// and how often Western (1252) tags are misread. The detector answers as
+// --code-page=auto (per tag) and auto-dir (per folder) do in a locale whose
+// ANSI code page is 1252: where no reading is clearly ahead it keeps 1252. A
+// tag is read right when the code page chosen (or kept) decodes every field
+// to the text its own code page gives (with the platform's conversions), and
+// a plain ASCII tag when it is called plain ASCII; a folder when every tag in
+// it is read right with the folder's choice.
 //
-//   code_page_detect_measure SET.tsv [--answers FILE] [--goals]
+//   code_page_detect_measure SET.tsv [--answers FILE] [--goals | --floor]
 //
 // --answers writes the detector's choice for every tag and folder, to compare
-// the builds; --goals exits 1 unless the detector reaches at least 99% of the
-// folders and 97% of the tags, misreads at most 0.5% of the Western tags and
-// is in no class worse than uchardet alone.
+// the builds. --goals exits 1 unless the detector reads at least 99.5% of the
+// folders and 98% of the tags right, misreads at most 0.5% of the Western
+// tags per tag and per folder, is in no class below uchardet alone (per tag
+// and per folder) and ahead of it over all. --floor exits 1 when the detector
+// falls below what it reached on the held-out set when the set was made (98%
+// of the tags, 99% of the folders, at most 1% and 3% of the Western tags
+// misread, ahead of uchardet over all): the check of every test run while the
+// goals are not all met. Each check is printed with its outcome.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -130,28 +139,47 @@ constexpr bool kWithUchardet = false;
 #endif
 
 struct Counts {
-  int nTags = 0, nTagsRightAlone = 0, nTagsRight = 0;
-  int nFolders = 0, nFoldersRightAlone = 0, nFoldersRight = 0;
-  int nMarked = 0, nMisreadAlone = 0, nMisread = 0;  // tags with bytes beyond ASCII
+  int nTags = 0, nTagsRightAlone = 0, nTagsRight = 0, nTagsKept = 0;
+  int nFolders = 0, nFoldersRightAlone = 0, nFoldersRight = 0, nFoldersKept = 0;
+  // Tags with bytes beyond ASCII, and those read as another text (per tag,
+  // and with their folder's choice).
+  int nMarked = 0, nMisreadAlone = 0, nMisread = 0, nMisreadInFolder = 0;
 };
+
+// The page the user has without detection: the ANSI code page of the locale.
+constexpr uint32_t kKeptCodePage = 1252;
+
+// What --goals and --floor ask (percentages).
+struct Limits {
+  const char* pName;
+  double dFoldersRight, dTagsRight;
+  double dWesternMisreadPerTag, dWesternMisreadPerFolder;
+  bool bEveryClassAtLeastUchardet;
+};
+constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
+constexpr Limits kFloor = {"floor", 99.0, 98.0, 1.0, 3.0, false};
+
+// Prints one check and gives its outcome.
+bool Check(const char* what, bool met) {
+  std::printf("  %-62s %s\n", what, met ? "met" : "NOT met");
+  return met;
+}
 
 double Percent(int part, int whole) { return whole == 0 ? 0 : 100.0 * part / whole; }
 
-const char* ClassName(uint32_t codePage) {
-  switch (codePage) {
-    case 20127: return "plain ASCII";
-    case 1252: return "1252 Western";
-    case 1250: return "1250 Central European";
-    case 1251: return "1251 Cyrillic";
-    case 20866: return "20866 KOI8-R";
-    case 1253: return "1253 Greek";
-    case 932: return "932 Shift-JIS";
-    case 936: return "936 GBK";
-    case 950: return "950 Big5";
-    case 949: return "949 Korean";
-    default: return "other";
-  }
-}
+// The classes of the sets, in the order of the table.
+struct Class {
+  uint32_t uCodePage;
+  const char* pName;
+};
+constexpr Class kClasses[] = {
+    {20127, "plain ASCII"},       {1252, "1252 Western"},     {1250, "1250 Central European"},
+    {1251, "1251 Cyrillic"},      {20866, "20866 KOI8-R"},    {21866, "21866 KOI8-U"},
+    {866, "866 DOS Cyrillic"},    {1253, "1253 Greek"},       {1254, "1254 Turkish"},
+    {1255, "1255 Hebrew"},        {1256, "1256 Arabic"},      {1257, "1257 Baltic"},
+    {874, "874 Thai"},            {932, "932 Shift-JIS"},     {936, "936 GBK"},
+    {950, "950 Big5"},            {949, "949 Korean"},
+};
 
 }  // namespace
 
@@ -161,10 +189,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* answersPath = nullptr;
-  bool goals = false;
+  const Limits* limits = nullptr;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--answers") == 0 && i + 1 < argc) answersPath = argv[++i];
-    if (std::strcmp(argv[i], "--goals") == 0) goals = true;
+    if (std::strcmp(argv[i], "--goals") == 0) limits = &kGoals;
+    if (std::strcmp(argv[i], "--floor") == 0) limits = &kFloor;
   }
   const std::vector<Tag> tags = ReadSet(argv[1]);
   if (tags.empty()) {
@@ -186,9 +215,14 @@ int main(int argc, char** argv) {
       fieldsOfAll.push_back(tag->fields);
       pointers.push_back(&tag->fields);
       const uint32_t alone = Uchardet({&tag->fields});
-      const uint32_t ours = code_page_detect::DetectTag(tag->fields);
-      if (answers != nullptr) std::fprintf(answers, "tag %d %u\n", number, ours);
+      const code_page_detect::Detection detection =
+          code_page_detect::DetectTagOrKeep(tag->fields, kKeptCodePage);
+      const uint32_t ours = detection.uCodePage;
+      if (answers != nullptr) {
+        std::fprintf(answers, "tag %d %u%s\n", number, ours, detection.bDetected ? "" : " kept");
+      }
       ++c.nTags;
+      c.nTagsKept += !detection.bDetected;
       c.nTagsRightAlone += TagRight(*tag, alone);
       c.nTagsRight += TagRight(*tag, ours);
       if (!IsPlainAscii(tag->fields)) {
@@ -198,13 +232,19 @@ int main(int argc, char** argv) {
       }
     }
     const uint32_t alone = Uchardet(pointers);
-    const uint32_t ours = code_page_detect::DetectFolder(fieldsOfAll);
-    if (answers != nullptr) std::fprintf(answers, "folder %d %u\n", number, ours);
+    const code_page_detect::Detection detection =
+        code_page_detect::DetectFolderOrKeep(fieldsOfAll, kKeptCodePage);
+    const uint32_t ours = detection.uCodePage;
+    if (answers != nullptr) {
+      std::fprintf(answers, "folder %d %u%s\n", number, ours, detection.bDetected ? "" : " kept");
+    }
+    c.nFoldersKept += !detection.bDetected;
     bool aloneRight = true, oursRight = true, plain = true;
     for (const Tag* tag : members) {
       aloneRight = aloneRight && ReadsRight(*tag, alone);
       oursRight = oursRight && ReadsRight(*tag, ours);
       plain = plain && IsPlainAscii(tag->fields);
+      c.nMisreadInFolder += !IsPlainAscii(tag->fields) && !ReadsRight(*tag, ours);
     }
     if (plain) {
       aloneRight = alone == kPlainAscii;
@@ -219,21 +259,25 @@ int main(int argc, char** argv) {
   std::printf("| Code page | Tags | uchardet alone, per tag | Detector, per tag | Folders | "
               "uchardet alone, per folder | Detector, per folder |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  bool worse = false;
-  for (uint32_t codePage : {20127u, 1252u, 1250u, 1251u, 20866u, 1253u, 932u, 936u, 950u, 949u}) {
-    if (counts.count(codePage) == 0) continue;
-    const Counts& c = counts[codePage];
-    std::printf("| %s | %d | %.1f%% | %.1f%% | %d | %.1f%% | %.1f%% |\n", ClassName(codePage),
+  std::string below;  // the classes in which uchardet alone does better
+  for (const Class& row : kClasses) {
+    if (counts.count(row.uCodePage) == 0) continue;
+    const Counts& c = counts[row.uCodePage];
+    std::printf("| %s | %d | %.1f%% | %.1f%% | %d | %.1f%% | %.1f%% |\n", row.pName,
                 c.nTags, Percent(c.nTagsRightAlone, c.nTags), Percent(c.nTagsRight, c.nTags),
                 c.nFolders, Percent(c.nFoldersRightAlone, c.nFolders),
                 Percent(c.nFoldersRight, c.nFolders));
-    worse = worse || c.nTagsRight < c.nTagsRightAlone || c.nFoldersRight < c.nFoldersRightAlone;
+    if (c.nTagsRight < c.nTagsRightAlone || c.nFoldersRight < c.nFoldersRightAlone) {
+      below += below.empty() ? row.pName : std::string(", ") + row.pName;
+    }
     all.nTags += c.nTags;
     all.nTagsRightAlone += c.nTagsRightAlone;
     all.nTagsRight += c.nTagsRight;
+    all.nTagsKept += c.nTagsKept;
     all.nFolders += c.nFolders;
     all.nFoldersRightAlone += c.nFoldersRightAlone;
     all.nFoldersRight += c.nFoldersRight;
+    all.nFoldersKept += c.nFoldersKept;
   }
   std::printf("| All | %d | %.1f%% | %.2f%% | %d | %.1f%% | %.2f%% |\n", all.nTags,
               Percent(all.nTagsRightAlone, all.nTags), Percent(all.nTagsRight, all.nTags),
@@ -241,15 +285,41 @@ int main(int argc, char** argv) {
               Percent(all.nFoldersRight, all.nFolders));
   const Counts& western = counts[1252];
   std::printf("\nWestern (1252) tags with bytes beyond ASCII misread: uchardet alone %d of %d "
-              "(%.1f%%), detector %d (%.2f%%)\n",
+              "(%.1f%%), detector %d (%.2f%%) per tag, %d (%.2f%%) with the folder's page\n",
               western.nMisreadAlone, western.nMarked,
               Percent(western.nMisreadAlone, western.nMarked), western.nMisread,
-              Percent(western.nMisread, western.nMarked));
+              Percent(western.nMisread, western.nMarked), western.nMisreadInFolder,
+              Percent(western.nMisreadInFolder, western.nMarked));
+  std::printf("Code page 1252 kept (no reading clearly ahead): %d of %d tags, %d of %d folders\n",
+              all.nTagsKept, all.nTags, all.nFoldersKept, all.nFolders);
   if (!kWithUchardet) std::printf("(built without uchardet: its columns are empty)\n");
-  if (!goals) return 0;
-  const bool met = Percent(all.nFoldersRight, all.nFolders) >= 99.0 &&
-                   Percent(all.nTagsRight, all.nTags) >= 97.0 &&
-                   Percent(western.nMisread, western.nMarked) <= 0.5 && !(kWithUchardet && worse);
-  std::printf("goals %s\n", met ? "met" : "NOT met");
+  if (kWithUchardet && !below.empty()) std::printf("Below uchardet alone: %s\n", below.c_str());
+  const bool worse = kWithUchardet && !below.empty();
+  if (limits == nullptr) return 0;
+  std::printf("\n%s:\n", limits->pName);
+  char what[128];
+  bool met = true;
+  std::snprintf(what, sizeof what, "at least %.1f%% of the folders read right",
+                limits->dFoldersRight);
+  met &= Check(what, Percent(all.nFoldersRight, all.nFolders) >= limits->dFoldersRight);
+  std::snprintf(what, sizeof what, "at least %.1f%% of the tags read right", limits->dTagsRight);
+  met &= Check(what, Percent(all.nTagsRight, all.nTags) >= limits->dTagsRight);
+  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per tag",
+                limits->dWesternMisreadPerTag);
+  met &= Check(what, Percent(western.nMisread, western.nMarked) <= limits->dWesternMisreadPerTag);
+  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per folder",
+                limits->dWesternMisreadPerFolder);
+  met &= Check(what, Percent(western.nMisreadInFolder, western.nMarked) <=
+                         limits->dWesternMisreadPerFolder);
+  if (kWithUchardet) {
+    met &= Check("ahead of uchardet alone over all, per tag and per folder",
+                 all.nTagsRight > all.nTagsRightAlone && all.nFoldersRight > all.nFoldersRightAlone);
+    if (limits->bEveryClassAtLeastUchardet) {
+      met &= Check("no class below uchardet alone, per tag and per folder", !worse);
+    }
+  } else {
+    std::printf("  (the comparisons with uchardet need a build with it)\n");
+  }
+  std::printf("%s %s\n", limits->pName, met ? "met" : "NOT met");
   return met ? 0 : 1;
 }

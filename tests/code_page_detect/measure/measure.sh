@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Makes the labelled set of tags from Debian's packaged word lists
-# (make_set.py) and measures code-page detection on it against uchardet alone
-# (measure.cpp): the table of docs/code-pages.md, "How well it detects".
-#   tests/code_page_detect/measure/measure.sh [--goals] [--answers FILE]
-# --goals fails unless the detector reaches its goals. The native build in
+# Measures code-page detection against uchardet alone (measure.cpp) on the
+# held-out set of running text (heldout.tsv.gz beside this script, made once
+# by make_heldout.py), or with --in-family on a set made from the word lists
+# the statistics are trained on (make_set.py, from the evaluation side of its
+# split): the tables of docs/code-pages.md, "How well it detects".
+#   tests/code_page_detect/measure/measure.sh [--in-family] [--goals | --floor] [--answers FILE]
+# --goals fails unless the detector reaches its goals, --floor when it falls
+# below what it reached when the held-out set was made. The native build in
 # build/native is used, or MEMID3V1_DETECT_BUILD when it is set.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 cd "$root"
-"$root/scripts/install-deps.sh" detect
+set_kind=held-out
+if [ "${1:-}" = --in-family ]; then
+  set_kind=in-family
+  shift
+fi
+if [ "$set_kind" = in-family ]; then
+  "$root/scripts/install-deps.sh" train
+else
+  "$root/scripts/install-deps.sh" detect
+fi
 build="${MEMID3V1_DETECT_BUILD:-$root/build/native}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target code_page_detect_measure >/dev/null
 mkdir -p "$build/code-page-detect"
-set="$build/code-page-detect/set.tsv"
-python3 "$root/lib/code_page_detect/model/make_set.py" --set "$set"
+set="$build/code-page-detect/$set_kind.tsv"
+if [ "$set_kind" = in-family ]; then
+  python3 "$root/lib/code_page_detect/model/make_set.py" --set "$set"
+else
+  gzip -dc "$root/tests/code_page_detect/measure/heldout.tsv.gz" > "$set"
+fi
+echo "$set_kind set: $set"
 "$build/bin/code_page_detect_measure" "$set" "$@"

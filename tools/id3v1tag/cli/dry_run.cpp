@@ -5,12 +5,14 @@
 #include "id3v1tag/tagging/code_page_choice.h"
 #include "id3v1tag/files/file_change.h"
 #include "id3v1tag/files/file_list.h"
+#include "id3v1tag/tagging/shown_tag.h"
 
 namespace id3v1tag {
 
-JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& path,
+JobResult ShowPlannedTag(const CTagModule& module, CGenreNames* genres,
+                         const std::filesystem::path& path,
                          const WritePlan* plan, const std::vector<TagAttributeId>& ids,
-                         COutput* output, CReporter* reporter) {
+                         CFilesMet* met, COutput* output, CReporter* reporter) {
   JobResult result;
   const std::string name = TextOf(path);
   auto fail = [&](const std::string& reason) {
@@ -21,7 +23,11 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
   };
   FileTag current;
   std::string reason;
-  if (!ReadFileTag(path, &current, &reason)) return fail(reason);
+  CTagFile file;
+  if (!file.Open(path, false, &reason)) return fail(reason);
+  met->Met(file);
+  if (!met->Handle(file)) return result;
+  if (!ReadTagAt(file, file.OpenedSize(), &current, &reason)) return fail(reason);
   result.bRead = true;
   if (plan == nullptr) {
     result.bChanged = current.bHasTag;
@@ -29,7 +35,7 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     return result;
   }
   if (plan->pCodePages != nullptr) {
-    output->SetCodePage(plan->pCodePages->Use(module, path, current));
+    output->SetCodePage(plan->pCodePages->Use(path, current));
   }
   TagBlock next{};
   const TagBlock* templateBlock =
@@ -40,9 +46,10 @@ JobResult ShowPlannedTag(const CTagModule& module, const std::filesystem::path& 
     return fail(reason);
   }
   result.bChanged = !current.bHasTag || next != current.block;
-  const std::optional<DecodedTag> decoded = module.Decode(next, ids, &reason);
+  std::optional<DecodedTag> decoded = module.Decode(next, ids, &reason);
   if (!decoded) return fail(reason);
-  output->Tag(name, *decoded);
+  const ShownGenre genre = ShowAs(next, genres, &*decoded);
+  output->Tag(name, *decoded, genre);
   return result;
 }
 

@@ -3,16 +3,18 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf.h"
+#include "id3v1tag/cli/json_lines.h"
 #include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/cli/run.h"
-#include "id3v1tag/utf.h"
+#include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
 
-int ListGenres(const CTagModule& module) {
+int ListGenres(const CTagModule& module, bool json) {
   std::string message;
   if (!GenreListReadable(&message)) {
-    std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+    TellUser(message);
     return kExitFailed;
   }
   std::string text;
@@ -20,15 +22,21 @@ int ListGenres(const CTagModule& module) {
     std::u16string name;
     const GenreResult genre = ResolveGenre(module, std::to_string(number), &name, &message);
     if (genre == GenreResult::kModuleFailed) {
-      std::fprintf(stderr, "id3v1tag: %s\n", message.c_str());
+      TellUser(message);
       return kExitFailed;
     }
     if (genre != GenreResult::kOk) continue;
+    if (json) {
+      text += "{\"number\":" + std::to_string(number) + ",\"name\":";
+      AppendJsonString(utf::Utf16ToUtf8(name), &text);
+      text += "}\n";
+      continue;
+    }
     char numberText[8];
     std::snprintf(numberText, sizeof numberText, "%3d  ", number);
-    text += numberText + Utf16ToUtf8(name) + "\n";
+    text += numberText + utf::Utf16ToUtf8(name) + "\n";
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  WriteOutput(text);
   return kExitOk;
 }
 

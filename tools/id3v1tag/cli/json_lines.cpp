@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "MemID3V1/AttributeIds.h"
-#include "id3v1tag/utf.h"
+#include "common/ascii.h"
+#include "common/utf.h"
+#include "id3v1tag/files/path_text.h"
 
 namespace id3v1tag {
 
@@ -14,8 +16,9 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 // Bytes copied as they are: printable ASCII but " and \.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
+constexpr char kHex[] = "0123456789abcdef";
+
 void AppendEscaped(unsigned char c, std::string* out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   switch (c) {
     case '"': *out += "\\\""; return;
     case '\\': *out += "\\\\"; return;
@@ -60,14 +63,6 @@ size_t SequenceAt(const std::string& text, size_t i, size_t* skip) {
   return 0;
 }
 
-bool IsNumber(const std::u16string& text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return false;
-  }
-  return true;
-}
-
 void AppendNumber(const std::u16string& digits, std::string* out) {
   uint32_t value = 0;
   for (char16_t c : digits) value = value * 10 + static_cast<uint32_t>(c - u'0');
@@ -86,18 +81,15 @@ void AppendValue(const std::u16string& value, std::string* scratch, std::string*
     return;
   }
   scratch->clear();
-  AppendUtf8(value, scratch);
+  utf::AppendUtf8(value, scratch);
   AppendJsonString(*scratch, out);
 }
 
-void AppendFileMember(const std::string& file, std::string* out) {
-  *out += "{\"file\":";
-  AppendJsonString(file, out);
-}
 
 }  // namespace
 
-void AppendJsonString(const std::string& utf8, std::string* out) {
+bool AppendJsonString(const std::string& utf8, std::string* out) {
+  bool wellFormed = true;
   *out += '"';
   size_t i = 0;
   while (i < utf8.size()) {
@@ -120,19 +112,34 @@ void AppendJsonString(const std::string& utf8, std::string* out) {
     } else {
       *out += kReplacement;
       i += skip;
+      wellFormed = false;
     }
   }
   *out += '"';
+  return wellFormed;
 }
 
-void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag& tag,
-                   const std::vector<const FieldName*>& fields, std::string* scratch,
-                   std::string* out) {
-  AppendFileMember(file, out);
-  if (codePage != 0) {
-    *out += ",\"code_page\":";
-    *out += std::to_string(codePage);
+void AppendJsonFileStart(const std::string& file, TagCodePage codePage, std::string* out) {
+  *out += "{\"file\":";
+  if (!AppendJsonString(file, out)) {
+    *out += ",\"file_hex\":\"";
+    for (char c : SystemBytesOf(file)) {
+      *out += kHex[static_cast<unsigned char>(c) >> 4];
+      *out += kHex[static_cast<unsigned char>(c) & 0xF];
+    }
+    *out += '"';
   }
+  if (codePage.uCodePage != 0) {
+    *out += ",\"code_page\":";
+    *out += std::to_string(codePage.uCodePage);
+    if (!codePage.bDetected) *out += ",\"code_page_detected\":false";
+  }
+}
+
+void AppendJsonTag(const std::string& file, TagCodePage codePage, const DecodedTag& tag,
+                   const ShownGenre& genre, const std::vector<const FieldName*>& fields,
+                   std::string* scratch, std::string* out) {
+  AppendJsonFileStart(file, codePage, out);
   *out += ",\"tag\":{";
   bool first = true;
   for (const FieldName* field : fields) {
@@ -143,11 +150,19 @@ void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag&
     *out += "\":";
     const auto found = tag.find(field->id);
     const std::optional<std::u16string>* value = found != tag.end() ? &found->second : nullptr;
-    if (field->id == ATTR_TRACK) {
-      // A number; null when the tag has no track (ID3v1.0).
+    if (field->id == ATTR_GENRE) {
+      // The name, or null for a number without one; the number besides.
+      if (genre.bNamed && value != nullptr && *value) {
+        AppendValue(**value, scratch, out);
+      } else {
+        *out += "null";
+      }
+      if (genre.number) *out += ",\"genre_number\":" + std::to_string(*genre.number);
+    } else if (field->id == ATTR_TRACK) {
+      // A number; null when the tag has no track (ID3v1.0, or track 0).
       if (value == nullptr || !*value) {
         *out += "null";
-      } else if (IsNumber(**value)) {
+      } else if ((*value)->size() <= 9 && ascii::IsDecimal(**value)) {
         AppendNumber(**value, out);
       } else {
         AppendValue(**value, scratch, out);
@@ -161,12 +176,12 @@ void AppendJsonTag(const std::string& file, uint32_t codePage, const DecodedTag&
 }
 
 void AppendJsonNoTag(const std::string& file, std::string* out) {
-  AppendFileMember(file, out);
+  AppendJsonFileStart(file, TagCodePage{}, out);
   *out += ",\"tag\":null}\n";
 }
 
 void AppendJsonFailure(const std::string& file, const std::string& reason, std::string* out) {
-  AppendFileMember(file, out);
+  AppendJsonFileStart(file, TagCodePage{}, out);
   *out += ",\"error\":";
   AppendJsonString(reason, out);
   *out += "}\n";

@@ -1,5 +1,6 @@
-// The command line: GNU-style options (--name=value or --name value, bundled
-// short flags, "--" ending the options), checked before any file is touched.
+// The command line: GNU-style options (--name=value or --name value, a long
+// name shortened as long as it names one option, bundled short options,
+// "--" ending the options), checked before any file is touched.
 #pragma once
 
 #include <map>
@@ -12,7 +13,7 @@
 
 namespace id3v1tag {
 
-enum class Mode { kShow, kWrite, kRemove };
+enum class Mode { kShow, kWrite, kRemove, kToId3v2 };
 
 struct Options {
   bool bHelp = false;
@@ -24,11 +25,18 @@ struct Options {
   bool bDryRun = false;
   bool bPreserveTimes = false;
   CodePageOption codePage;
+  // --to-id3v2: the ID3v2 version written (3 or 4), and whether frames
+  // already there are replaced.
+  int nId3v2Version = 0;
+  bool bOverwrite = false;
   Mode mode = Mode::kShow;
   // Fields to show, in the order given; empty shows all.
   std::vector<const FieldName*> showFields;
   // Fields to write, by attribute id, as UTF-8 text (already checked).
   std::map<TagAttributeId, std::string> values;
+  // What the run is to tell of a value it takes only part of, by attribute id
+  // (said once, before the files).
+  std::map<TagAttributeId, std::string> warnings;
   std::optional<std::string> copyFrom;
   std::vector<std::string> files;
 };

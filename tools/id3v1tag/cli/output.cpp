@@ -4,19 +4,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
 #include "id3v1tag/cli/json_lines.h"
-#include "id3v1tag/utf.h"
+#include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
 
 namespace {
 
 void WriteLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
+  WriteOutput(line);
+  WriteOutput("\n");
 }
 
-void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void Write(const std::string& text) { WriteOutput(text); }
 
 // Bytes that AppendPrintable copies as they are, whatever follows them.
 bool IsPlain(unsigned char c) { return c >= 0x20 && c != 0x7F && c != 0xC2; }
@@ -55,6 +57,16 @@ void AppendPrintable(const std::string& utf8, std::string* out) {
   }
 }
 
+void AppendFileHeading(const std::string& file, TagCodePage codePage, std::string* out) {
+  AppendPrintable(file, out);
+  if (codePage.uCodePage != 0) {
+    *out += codePage.bDetected ? " (code page " : " (code page uncertain: ";
+    *out += std::to_string(codePage.uCodePage);
+    *out += codePage.bDetected ? ")" : " kept)";
+  }
+  *out += '\n';
+}
+
 std::string Printable(const std::string& utf8) {
   std::string out;
   AppendPrintable(utf8, &out);
@@ -81,10 +93,10 @@ void COutput::Separate() {
   m_bFirst = false;
 }
 
-void COutput::Tag(const std::string& file, const DecodedTag& tag) {
+void COutput::Tag(const std::string& file, const DecodedTag& tag, const ShownGenre& genre) {
   if (m_bJson) {
     m_text.clear();
-    AppendJsonTag(file, m_nCodePage, tag, m_fields, &m_value, &m_text);
+    AppendJsonTag(file, m_codePage, tag, genre, m_fields, &m_value, &m_text);
     Write(m_text);
     return;
   }
@@ -92,14 +104,21 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
   m_text.clear();
   if (!m_bFirst) m_text += '\n';
   m_bFirst = false;
-  AppendPrintable(file, &m_text);
-  if (m_nCodePage != 0) m_text += " (code page " + std::to_string(m_nCodePage) + ")";
-  m_text += '\n';
+  AppendFileHeading(file, m_codePage, &m_text);
   for (size_t f = 0; f < m_fields.size(); ++f) {
     const auto found = tag.find(m_fields[f]->id);
     const size_t lineStart = m_text.size();
     m_text += m_labels[f];
-    if (found != tag.end() && found->second) {
+    if (m_fields[f]->id == ATTR_GENRE) {
+      if (genre.number) {
+        m_value.clear();
+        if (genre.bNamed && found != tag.end() && found->second) {
+          utf::AppendUtf8(*found->second, &m_value);
+        }
+        AppendPrintable(m_value.empty() ? "Unknown" : m_value, &m_text);
+        m_text += " (" + std::to_string(*genre.number) + ")";
+      }
+    } else if (found != tag.end() && found->second) {
       const std::u16string& value = *found->second;
       // Printable ASCII, as most tag text is, goes straight in.
       size_t plain = 0;
@@ -110,7 +129,7 @@ void COutput::Tag(const std::string& file, const DecodedTag& tag) {
         for (size_t i = 0; i < plain; ++i) m_text[at + i] = static_cast<char>(value[i]);
       } else {
         m_value.clear();
-        AppendUtf8(value, &m_value);
+        utf::AppendUtf8(value, &m_value);
         AppendPrintable(m_value, &m_text);
       }
     }

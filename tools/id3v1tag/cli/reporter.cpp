@@ -1,6 +1,10 @@
 #include "id3v1tag/cli/reporter.h"
 
 #include <cstdio>
+#include <string>
+
+#include "id3v1tag/cli/console.h"
+#include "id3v1tag/cli/standard_streams.h"
 
 namespace id3v1tag {
 
@@ -21,14 +25,16 @@ CReporter::CReporter(size_t total, bool quiet, bool terminal)
 
 void CReporter::Error(const std::string& file, const std::string& reason) {
   ClearProgress();
-  std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: %s: %s\n", file.c_str(), reason.c_str());
+  TellUser(file + ": " + reason);
 }
 
 void CReporter::Warning(const std::string& file, const std::string& message) {
   ClearProgress();
-  std::fflush(stdout);
-  std::fprintf(stderr, "id3v1tag: warning: %s: %s\n", file.c_str(), message.c_str());
+  TellUser("warning: " + file + ": " + message);
+}
+
+void CReporter::LockWait(const std::string& file) {
+  if (m_nLockWaits++ == 0) Note(file, "waiting for another program to release the file's lock");
 }
 
 void CReporter::FileDone(bool read, bool changed, bool failed) {
@@ -45,31 +51,33 @@ void CReporter::FileDone(bool read, bool changed, bool failed) {
 }
 
 void CReporter::ShowProgress() {
-  std::fflush(stdout);
+  FlushOutput();
   char line[96];
   const int n = m_nTotal != 0 ? std::snprintf(line, sizeof line, "id3v1tag: %zu/%zu files, %zu failed",
                                               m_nDone, m_nTotal, m_nFailed)
                               : std::snprintf(line, sizeof line, "id3v1tag: %zu files, %zu failed",
                                               m_nDone, m_nFailed);
-  std::fprintf(stderr, "\r%s", line);
-  std::fflush(stderr);
+  WriteToStderr("\r" + std::string(line));
   m_nProgressWidth = n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void CReporter::ClearProgress() {
   if (m_nProgressWidth == 0) return;
-  std::fprintf(stderr, "\r%*s\r", static_cast<int>(m_nProgressWidth), "");
+  WriteToStderr("\r" + std::string(m_nProgressWidth, ' ') + "\r");
   m_nProgressWidth = 0;
 }
 
 void CReporter::Finish() {
   ClearProgress();
-  std::fflush(stdout);
-  if (!m_bQuiet) {
-    std::fprintf(stderr, "id3v1tag: %zu read, %zu %s, %zu failed\n", m_nRead, m_nChanged,
-                 m_pChangedWord, m_nFailed);
+  if (m_nLockWaits > 1) {
+    TellUser(std::to_string(m_nLockWaits) +
+             " files waited for another program to release their lock");
   }
-  std::fflush(stderr);
+  FlushOutput();
+  if (!m_bQuiet) {
+    WriteToStderr("id3v1tag: " + std::to_string(m_nRead) + " read, " + std::to_string(m_nChanged) +
+                  " " + m_pChangedWord + ", " + std::to_string(m_nFailed) + " failed\n");
+  }
 }
 
 }  // namespace id3v1tag

@@ -18,6 +18,10 @@ class CReporter {
   void Error(const std::string& file, const std::string& reason);
   void Note(const std::string& file, const std::string& message) { Error(file, message); }
   void Warning(const std::string& file, const std::string& message);
+  // The file's lock is held by another program and the tool waits for it.
+  // Only the first such file of a run is named, so that runs side by side
+  // over many files do not fill the terminal; Finish tells how many waited.
+  void LockWait(const std::string& file);
   // A dry run: the summary counts the files that would change.
   void CountPlannedChanges() { m_pChangedWord = "would change"; }
   // Call after each file.
@@ -39,6 +43,7 @@ class CReporter {
   size_t m_nChanged = 0;
   const char* m_pChangedWord = "changed";
   size_t m_nFailed = 0;
+  size_t m_nLockWaits = 0;
   size_t m_nProgressWidth = 0;
   std::chrono::steady_clock::time_point m_start;
   std::chrono::steady_clock::time_point m_lastProgress;

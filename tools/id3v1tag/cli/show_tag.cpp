@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/tagging/shown_tag.h"
 
 namespace id3v1tag {
 
@@ -34,11 +35,16 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
   read.tag.nSize = size;
   read.tag.bHasTag = wanted == kTagSize && HasTagMarker(bytes);
   if (read.tag.bHasTag) std::copy(bytes, bytes + kTagSize, read.tag.block.begin());
+  if (!ConfirmTag(file, &read.tag, &reason)) {
+    read.reason = "cannot read the file: " + reason;
+    return read;
+  }
   read.bRead = true;
   return read;
 }
 
-JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
+JobResult ShowTag(const CTagModule& module, CGenreNames* genres, const std::string& name,
+                  const ShowRead& read,
                   const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
                   CReporter* reporter) {
   JobResult result;
@@ -56,7 +62,8 @@ JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowR
   }
   std::string reason;
   if (!module.DecodeInto(read.tag.block, ids, decoded, &reason)) return fail(reason);
-  output->Tag(name, *decoded);
+  const ShownGenre genre = ShowAs(read.tag.block, genres, decoded);
+  output->Tag(name, *decoded, genre);
   return result;
 }
 

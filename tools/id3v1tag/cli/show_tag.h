@@ -11,6 +11,7 @@
 #include "id3v1tag/tagging/job_result.h"
 #include "id3v1tag/cli/output.h"
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/tagging/genre.h"
 #include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
@@ -25,7 +26,8 @@ struct ShowRead {
 };
 
 ShowRead ReadForShow(const std::filesystem::path& path);
-JobResult ShowTag(const CTagModule& module, const std::string& name, const ShowRead& read,
+JobResult ShowTag(const CTagModule& module, CGenreNames* genres, const std::string& name,
+                  const ShowRead& read,
                   const std::vector<TagAttributeId>& ids, DecodedTag* decoded, COutput* output,
                   CReporter* reporter);
 

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace id3v1tag {
 
@@ -28,6 +30,42 @@ struct DirectoryEntry {
 // passed on.
 void ListDirectory(const std::filesystem::path& directory,
                    const std::function<void(DirectoryEntry&&)>& add, std::error_code* error);
+
+// Whether name a comes before name b in a listing: as the system's own
+// listings show them (on Windows ordinal, ignoring case, as dir sorts;
+// elsewhere by byte value).
+bool NameBefore(const std::filesystem::path::string_type& a,
+                const std::filesystem::path::string_type& b);
+
+// A file name given on the command line (UTF-8) as meant. On Windows
+// "D:\My Music\" arrives as D:\My Music" (the C runtime's rules take a
+// backslash before a quote as escaping it), which is what PowerShell passes
+// for a completed folder; no name holds a quote, so a final one stands for
+// the closing backslash. Elsewhere the name as it is.
+std::string GivenName(const std::string& name);
+
+// Whether a name given (UTF-8) may be a pattern: on Windows, whose shells
+// leave * and ? to the program, one of them in its last component; on POSIX
+// never (the shell expanded them).
+bool HasWildcards(const std::string& name);
+
+// A name for which HasWildcards holds, expanded when nothing exists by that
+// name as it stands: true, with the entries it matches ("." and ".." left
+// out) in *matches in listing order and any failure but "none" in *error;
+// false when the name exists (a name as given is never a pattern).
+bool ExpandPattern(const std::filesystem::path& name, std::vector<DirectoryEntry>* matches,
+                   std::error_code* error);
+
+// Whether path names a directory (following links); on Windows a bare drive
+// ("M:") is that drive's current folder.
+bool IsDirectory(const std::filesystem::path& path);
+
+// folder's entry name: on Windows with the separator folder's name already
+// uses, so that a name given with forward slashes keeps them (one with both
+// kinds gets backslashes throughout); a bare drive ("M:") stands for that
+// drive's current folder ("M:name").
+std::filesystem::path JoinName(const std::filesystem::path& folder,
+                               const std::filesystem::path::string_type& name);
 
 // The kind of the entry at path that the listing left open: kFile (also a
 // link to a file), kDirectory (not a link to one) or kOther.

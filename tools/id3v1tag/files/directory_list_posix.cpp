@@ -51,6 +51,30 @@ void ListDirectory(const std::filesystem::path& directory,
   ::closedir(listing);
 }
 
+bool NameBefore(const std::filesystem::path::string_type& a,
+                const std::filesystem::path::string_type& b) {
+  return a < b;
+}
+
+std::string GivenName(const std::string& name) { return name; }
+
+bool HasWildcards(const std::string& /*name*/) { return false; }
+
+bool ExpandPattern(const std::filesystem::path& /*name*/, std::vector<DirectoryEntry>* /*matches*/,
+                   std::error_code* /*error*/) {
+  return false;
+}
+
+bool IsDirectory(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+std::filesystem::path JoinName(const std::filesystem::path& folder,
+                               const std::filesystem::path::string_type& name) {
+  return folder / name;
+}
+
 EntryKind KindOf(const std::filesystem::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return EntryKind::kOther;

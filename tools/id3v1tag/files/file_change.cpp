@@ -1,6 +1,9 @@
 #include "id3v1tag/files/file_change.h"
 
+#include <algorithm>
+#include <vector>
 
+#include "id3v1tag/files/tag_tail.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -24,30 +27,60 @@ bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* r
   if (tag->nSize < kTagSize) return true;
   if (!file.ReadAt(tag->nSize - kTagSize, tag->block.data(), kTagSize, reason)) return false;
   tag->bHasTag = HasTagMarker(tag->block.data());
+  return ConfirmTag(file, tag, reason);
+}
+
+bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason) {
+  if (!tag->bHasTag) return true;
+  const size_t needs = FileEndNeeds(tag->block);
+  FileEnd end = FileEnd::kId3v1Tag;
+  if (needs <= kTagSize) {
+    end = FileEndOf(tag->block);
+  } else {
+    // Only a file whose last bytes read "TAG" ... "LYRICS200" or "LYRICSEND".
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(needs, tag->nSize));
+    std::vector<uint8_t> tail(n);
+    if (!file.ReadAt(tag->nSize - n, tail.data(), n, reason)) return false;
+    if (!std::equal(tag->block.begin(), tag->block.end(), tail.end() - kTagSize)) {
+      *reason = "the file changed while it was read";
+      return false;
+    }
+    end = FileEndOf(tail);
+  }
+  tag->bHasTag = end == FileEnd::kId3v1Tag;
   return true;
 }
 
-bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason) {
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason,
+                 CFilesMet* met) {
   CTagFile file;
-  return file.Open(path, false, reason) && ReadTagFrom(file, tag, reason);
+  if (!file.Open(path, false, reason)) return false;
+  if (met != nullptr) met->Met(file);
+  return ReadTagFrom(file, tag, reason);
 }
 
-bool CFileChange::Open(const std::filesystem::path& path, const std::string& name,
-                       CReporter* reporter, CDurableChanges* durable, std::string* reason) {
+OpenResult CFileChange::Open(const std::filesystem::path& path, const std::string& name,
+                             CFilesMet* met, CReporter* reporter, CDurableChanges* durable,
+                             std::string* reason) {
   m_path = path;
   m_pDurable = durable;
-  if (!m_file.Open(path, true, reason)) return false;
+  if (!m_file.Open(path, true, reason)) return OpenResult::kFailed;
+  met->Met(m_file);
+  if (!met->Handle(m_file)) return OpenResult::kMetBefore;
+  m_timesBefore = met->FirstTimes(m_file);
+  hooks::AtLockStep(hooks::LockStep::kBeforeLock, m_path);
   LockResult lock = m_file.Lock(false, reason);
   if (lock == LockResult::kBusy) {
-    reporter->Note(name, "waiting for another program to release the file's lock");
+    reporter->LockWait(name);
+    hooks::AtLockStep(hooks::LockStep::kWaiting, m_path);
     lock = m_file.Lock(true, reason);
     if (lock == LockResult::kBusy) *reason = "cannot lock the file";
   }
-  if (lock != LockResult::kLocked) return false;
+  if (lock != LockResult::kLocked) return OpenResult::kFailed;
   // Read under the lock: the file may have changed while the tool waited.
-  if (ReadTagFrom(m_file, &m_current, reason)) return true;
+  if (ReadTagFrom(m_file, &m_current, reason)) return OpenResult::kOpened;
   *reason = "cannot read the file: " + *reason;
-  return false;
+  return OpenResult::kFailed;
 }
 
 // Right before a change: the file still has the size it had when it was read,

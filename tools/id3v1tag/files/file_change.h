@@ -19,6 +19,7 @@
 #include <string>
 
 #include "id3v1tag/cli/reporter.h"
+#include "id3v1tag/files/files_met.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/tagging/tag_module.h"
 
@@ -27,25 +28,38 @@ namespace id3v1tag {
 // The ID3v1 tag of a file, read through its own handle.
 struct FileTag {
   uint64_t nSize = 0;
-  bool bHasTag = false;  // the last 128 bytes start with "TAG"
+  // The last 128 bytes start with "TAG" and are not the end of an APEv2 tag
+  // or a Lyrics3 block (tag_tail.h).
+  bool bHasTag = false;
   TagBlock block{};
 };
 
+// For a tag whose block, the file's last 128 bytes, starts with "TAG": clears
+// bHasTag when they end another tag, reading further back when that needs it.
+bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason);
+
 // The tag of an open file of the given size; false with a reason.
 bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason);
-// The tag of a whole file (for --copy-from). False with a reason.
-bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason);
+// The tag of a whole file (for --copy-from, and the reads before a change);
+// met, when given, notes the file before it is read. False with a reason.
+bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason,
+                 CFilesMet* met = nullptr);
+
+enum class OpenResult { kOpened, kMetBefore, kFailed };
 
 class CFileChange {
  public:
-  // Opens the file for a change, takes its lock (with a note to the reporter
-  // while another program holds it) and reads its tag. Its change goes into
-  // *durable, which outlives the object.
-  bool Open(const std::filesystem::path& path, const std::string& name, CReporter* reporter,
-            CDurableChanges* durable, std::string* reason);
+  // Opens the file for a change and notes it in *met; a file handled before
+  // in the run under another name gives kMetBefore and is left alone.
+  // Otherwise takes its lock (waiting while another program holds it, told
+  // to the reporter) and reads its tag: kOpened, or kFailed with the reason.
+  // Its change goes into *durable; both outlive the object.
+  OpenResult Open(const std::filesystem::path& path, const std::string& name, CFilesMet* met,
+                  CReporter* reporter, CDurableChanges* durable, std::string* reason);
   const FileTag& Current() const { return m_current; }
-  // The file's times (--preserve-times), through the open file.
-  bool Times(FileTimes* times, std::string* reason) const { return m_file.Times(times, reason); }
+  // The file's times before the run first read it, and their setting
+  // (--preserve-times), through the open file.
+  const FileTimes& TimesBefore() const { return m_timesBefore; }
   bool SetTimes(const FileTimes& times, std::string* reason) {
     return m_file.SetTimes(times, reason);
   }
@@ -73,6 +87,7 @@ class CFileChange {
   CDurableChanges* m_pDurable = nullptr;
   CTagFile m_file;
   FileTag m_current;
+  FileTimes m_timesBefore;
 };
 
 }  // namespace id3v1tag

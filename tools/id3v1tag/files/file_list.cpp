@@ -1,5 +1,6 @@
 #include "id3v1tag/files/file_list.h"
 
+#include "common/ascii.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
@@ -13,8 +14,7 @@ using NativeChar = fs::path::value_type;
 bool IsAudioName(const fs::path::string_type& name) {
   if (name.size() < 4) return false;
   const NativeChar* end = name.data() + name.size();
-  auto lower = [](NativeChar c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return end[-4] == '.' && lower(end[-3]) == 'm' && lower(end[-2]) == 'p' &&
+  return end[-4] == '.' && ascii::ToLower(end[-3]) == 'm' && ascii::ToLower(end[-2]) == 'p' &&
          (end[-1] == '3' || end[-1] == '2' || end[-1] == '1');
 }
 
@@ -24,15 +24,8 @@ std::string ErrorText(const std::error_code& error) {
 
 }  // namespace
 
-fs::path PathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
-std::string TextOf(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive)
-    : m_names(names), m_bRecursive(recursive) {}
+CFileWalk::CFileWalk(const std::vector<std::string>& names, bool recursive, bool lookAtNames)
+    : m_names(names), m_bRecursive(recursive), m_bLookAtNames(lookAtNames) {}
 
 // Every directory is read on its own, so that one that cannot be read is
 // named (a failed item) and the walk goes on with the others.
@@ -47,14 +40,51 @@ bool CFileWalk::Enter(const fs::path& path, FileItem* item) {
   return true;
 }
 
+bool CFileWalk::NextName(FileItem* item) {
+  if (m_nNextMatch < m_matches.size()) {
+    item->path = std::move(m_matches[m_nNextMatch++]);
+    return false;
+  }
+  const std::string name = GivenName(m_names[m_nNextName++]);
+  fs::path path = PathOf(name);
+  std::vector<DirectoryEntry> matches;
+  std::error_code error;
+  if (!HasWildcards(name) || !ExpandPattern(path, &matches, &error)) {
+    if (!m_bLookAtNames && !m_bRecursive) {
+      *item = {std::move(path), std::string()};
+      return true;
+    }
+    item->path = std::move(path);
+    return false;
+  }
+  m_matches.clear();
+  m_nNextMatch = 0;
+  fs::path folder = path;
+  folder.remove_filename();  // with its separator, which the matches keep
+  for (const DirectoryEntry& match : matches) {
+    if (match.kind == EntryKind::kDirectory && !m_bRecursive) continue;
+    if (match.kind == EntryKind::kOther) continue;
+    m_matches.push_back(JoinName(folder, match.name));
+  }
+  if (error) {
+    *item = {std::move(path), "cannot list what the pattern matches: " + ErrorText(error)};
+    return true;
+  }
+  if (m_matches.empty()) {
+    *item = {std::move(path), "no file matches this pattern"};
+    return true;
+  }
+  item->path = std::move(m_matches[m_nNextMatch++]);
+  return false;
+}
+
 bool CFileWalk::Next(FileItem* item) {
   for (;;) {
     if (m_stack.empty()) {
-      if (m_nNextName == m_names.size()) return false;
-      const std::string& name = m_names[m_nNextName++];
-      fs::path path = PathOf(name);
-      std::error_code error;
-      if (!fs::is_directory(path, error)) {
+      if (m_nNextMatch == m_matches.size() && m_nNextName == m_names.size()) return false;
+      if (NextName(item)) return true;
+      fs::path path = std::move(item->path);
+      if (!IsDirectory(path)) {
         *item = {std::move(path), std::string()};  // opening it tells what it is
         return true;
       }
@@ -81,7 +111,7 @@ bool CFileWalk::Next(FileItem* item) {
     const bool audio = IsAudioName(entry->name);
     // Of links only those with audio names are looked at.
     if (!audio && kind != EntryKind::kDirectory && kind != EntryKind::kUnknown) continue;
-    fs::path path = directory.path / entry->name;
+    fs::path path = JoinName(directory.path, entry->name);
     if (kind == EntryKind::kLink || kind == EntryKind::kUnknown) kind = KindOf(path);
     if (kind == EntryKind::kDirectory) {
       if (!Enter(path, item)) return true;

@@ -17,9 +17,9 @@ namespace {
 // helper thread keeps up and only the last run is sorted after the listing.
 constexpr size_t kRunEntries = 4096;
 
-bool NameBefore(const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; }
+bool EntryBefore(const DirectoryEntry& a, const DirectoryEntry& b) { return NameBefore(a.name, b.name); }
 
-void SortRun(std::vector<DirectoryEntry>* run) { std::sort(run->begin(), run->end(), NameBefore); }
+void SortRun(std::vector<DirectoryEntry>* run) { std::sort(run->begin(), run->end(), EntryBefore); }
 
 // Sorts the runs handed to it on a thread of its own, in turn; the thread is
 // started with the first run, and without a thread each run is sorted at once.
@@ -69,7 +69,7 @@ class CRunSorter {
         if (next == m_pending.size()) return;
         range = m_pending[next];
       }
-      std::sort(range.first, range.last, NameBefore);
+      std::sort(range.first, range.last, EntryBefore);
     }
   }
 
@@ -125,7 +125,7 @@ bool CSortedListing::Before(size_t a, size_t b) const {
   const Run& runB = m_runs[b];
   if (runA.nNext == runA.entries.size()) return false;
   if (runB.nNext == runB.entries.size()) return true;
-  return NameBefore(runA.entries[runA.nNext], runB.entries[runB.nNext]);
+  return EntryBefore(runA.entries[runA.nNext], runB.entries[runB.nNext]);
 }
 
 const DirectoryEntry* CSortedListing::Next() {

@@ -20,8 +20,8 @@ class CSortedListing {
   // read before it are kept and handed out.
   void List(const std::filesystem::path& directory, std::error_code* error);
   bool Empty() const { return m_nEntries == 0; }
-  // The next entry in name order (names compared as the platform's text, unit
-  // by unit), valid as long as the object; nullptr after the last.
+  // The next entry in name order (NameBefore), valid as long as the object;
+  // nullptr after the last.
   const DirectoryEntry* Next();
 
  private:

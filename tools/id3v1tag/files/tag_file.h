@@ -23,6 +23,14 @@ struct FileTimes {
   int64_t nModified = 0;
 };
 
+// What makes a file one file whatever its names (hard links, symbolic links):
+// device and inode on POSIX; volume serial number and file index on Windows.
+struct FileId {
+  uint64_t nDevice = 0;
+  uint64_t nIndex = 0;
+  auto operator<=>(const FileId&) const = default;
+};
+
 class CTagFile {
  public:
   CTagFile() = default;
@@ -42,8 +50,11 @@ class CTagFile {
   // from the file. With wait false a lock another open file holds gives
   // kBusy at once; with wait true the call waits for it.
   LockResult Lock(bool wait, std::string* reason);
-  // The size the file had when Open looked at it (no further system call).
+  // What Open saw of the file, before anything read it (no further system
+  // call): its size, identity and times (reading may change the access time).
   uint64_t OpenedSize() const { return m_nOpenedSize; }
+  const FileId& Identity() const { return m_identity; }
+  const FileTimes& OpenedTimes() const { return m_openedTimes; }
 
   bool Size(uint64_t* size, std::string* reason) const;
   // One read of up to n bytes at offset: *got tells how many, fewer at the
@@ -74,16 +85,14 @@ class CTagFile {
   bool Append(const void* data, size_t n, uint64_t* offset, size_t* written, std::string* reason);
   // Makes the file's data durable (fsync / FlushFileBuffers).
   bool Flush(std::string* reason);
-  // The file system the file is on (st_dev; 0 on Windows), as Open saw it.
-  uint64_t Device() const { return m_nDevice; }
   bool Truncate(uint64_t size, std::string* reason);
-  bool Times(FileTimes* times, std::string* reason) const;
   bool SetTimes(const FileTimes& times, std::string* reason);
 
  private:
   intptr_t m_hFile = -1;
   uint64_t m_nOpenedSize = 0;
-  uint64_t m_nDevice = 0;
+  FileId m_identity;
+  FileTimes m_openedTimes;
   bool m_bLocked = false;
 };
 

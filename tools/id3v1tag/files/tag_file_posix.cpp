@@ -7,13 +7,12 @@
 #include <cstring>
 
 #include "id3v1tag/files/tag_file.h"
+#include "id3v1tag/files/posix_reason.h"
 #include "id3v1tag/test_hooks.h"
 
 namespace id3v1tag {
 
-namespace {
-
-std::string Reason(int error) {
+std::string PosixReason(int error) {
   switch (error) {
     case ENOENT: return "no such file";
     case EACCES:
@@ -27,7 +26,27 @@ std::string Reason(int error) {
   }
 }
 
+namespace {
+
+std::string Reason(int error) { return PosixReason(error); }
+
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+// The bytes a read or write call moved into *count, the call made again while
+// a signal interrupts it (EINTR); false with the reason when it fails.
+template <typename Call>
+bool Transferred(Call call, size_t* count, std::string* reason) {
+  ssize_t moved;
+  do {
+    moved = call();
+  } while (moved < 0 && errno == EINTR);
+  if (moved < 0) {
+    *reason = Reason(errno);
+    return false;
+  }
+  *count = static_cast<size_t>(moved);
+  return true;
+}
 
 constexpr int64_t kNanoseconds = 1000000000;
 
@@ -77,7 +96,8 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   }
   m_hFile = fd;
   m_nOpenedSize = static_cast<uint64_t>(info.st_size);
-  m_nDevice = static_cast<uint64_t>(info.st_dev);
+  m_identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  m_openedTimes = {Nanoseconds(info.st_atim), Nanoseconds(info.st_mtim)};
   return true;
 }
 
@@ -111,30 +131,17 @@ bool CTagFile::Size(uint64_t* size, std::string* reason) const {
 
 bool CTagFile::ReadUpTo(uint64_t offset, void* buffer, size_t n, size_t* got,
                         std::string* reason) const {
-  ssize_t part;
-  do {
-    part = ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset));
-  } while (part < 0 && errno == EINTR);
-  if (part < 0) {
-    *reason = Reason(errno);
-    return false;
-  }
-  *got = static_cast<size_t>(part);
-  return true;
+  return Transferred([&] { return ::pread(Fd(m_hFile), buffer, n, static_cast<off_t>(offset)); },
+                     got, reason);
 }
 
 bool CTagFile::WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,
                        std::string* reason) {
   *written = 0;
-  ssize_t put;
-  do {
-    put = ::pwrite(Fd(m_hFile), data, n, static_cast<off_t>(offset));
-  } while (put < 0 && errno == EINTR);
-  if (put < 0) {
-    *reason = Reason(errno);
+  if (!Transferred([&] { return ::pwrite(Fd(m_hFile), data, n, static_cast<off_t>(offset)); },
+                   written, reason)) {
     return false;
   }
-  *written = static_cast<size_t>(put);
   if (*written != n) {
     *reason = "short write";
     return false;
@@ -151,19 +158,11 @@ bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* writ
     *reason = Reason(errno);
     return false;
   }
-  ssize_t put;
-  do {
-    put = ::write(fd, data, n);
-  } while (put < 0 && errno == EINTR);
-  const int error = errno;
+  const bool put = Transferred([&] { return ::write(fd, data, n); }, written, reason);
   // The descriptor's position is now the end of the bytes written.
-  const off_t end = put > 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  const off_t end = put && *written > 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
   ::fcntl(fd, F_SETFL, flags);
-  if (put < 0) {
-    *reason = Reason(error);
-    return false;
-  }
-  *written = static_cast<size_t>(put);
+  if (!put) return false;
   *offset = static_cast<uint64_t>(end) - *written;
   if (*written != n) {
     *reason = "short write";
@@ -188,17 +187,6 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   return true;
 }
 
-bool CTagFile::Times(FileTimes* times, std::string* reason) const {
-  struct stat info {};
-  if (::fstat(Fd(m_hFile), &info) != 0) {
-    *reason = Reason(errno);
-    return false;
-  }
-  times->nAccessed = Nanoseconds(info.st_atim);
-  times->nModified = Nanoseconds(info.st_mtim);
-  return true;
-}
-
 bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
   const timespec both[2] = {TimeOf(times.nAccessed), TimeOf(times.nModified)};
   if (::futimens(Fd(m_hFile), both) != 0) {
@@ -215,7 +203,7 @@ CDurableChanges::~CDurableChanges() {
 bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::path& path,
                                    std::string* reason) {
   for (const FileSystem& fileSystem : m_fileSystems) {
-    if (fileSystem.nDevice == file.Device()) return true;
+    if (fileSystem.nDevice == file.Identity().nDevice) return true;
   }
   // A descriptor of its own: one shared with the file would keep its lock.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -224,7 +212,7 @@ bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::
     return false;
   }
   try {
-    m_fileSystems.push_back({file.Device(), fd, path});
+    m_fileSystems.push_back({file.Identity().nDevice, fd, path});
   } catch (...) {
     ::close(fd);
     throw;

@@ -1,8 +1,9 @@
 #include <windows.h>
 
+#include "common/utf.h"
+#include "id3v1tag/files/long_path_win32.h"
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/test_hooks.h"
-#include "id3v1tag/utf.h"
 
 namespace id3v1tag {
 
@@ -31,7 +32,7 @@ std::string Reason(DWORD error) {
     message.pop_back();
   }
   if (message.empty()) return "system error " + std::to_string(error);
-  return Utf16ToUtf8(message);
+  return utf::Utf16ToUtf8(message);
 }
 
 HANDLE Handle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -55,17 +56,41 @@ OVERLAPPED At(uint64_t offset) {
   return where;
 }
 
+// Names that Windows gives to devices in every folder (CON, NUL, COM1, ...),
+// with any extension and trailing spaces or dots: opened, they would be the
+// console, a port or nothing at all.
+bool IsDeviceName(const std::filesystem::path& path) {
+  std::wstring name = path.filename().native();
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = c >= L'a' && c <= L'z' ? c - L'a' + L'A' : c;
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" ||
+      name == L"CONOUT$") {
+    return true;
+  }
+  return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
 }  // namespace
 
 CTagFile::~CTagFile() { Close(); }
 
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  if (IsDeviceName(path)) {
+    *reason = "is a device, not a file";
+    return false;
+  }
+  // The times by the name, before the file is opened: Wine reads the first
+  // bytes of a file it opens, which may move the access time.
+  WIN32_FILE_ATTRIBUTE_DATA named{};
+  const std::wstring systemPath = SystemPath(path.native());
+  if (!::GetFileAttributesExW(systemPath.c_str(), GetFileExInfoStandard, &named)) {
     *reason = Reason(::GetLastError());
     return false;
   }
+  const DWORD attributes = named.dwFileAttributes;
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *reason = "is a directory";
     return false;
@@ -77,7 +102,7 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   // Other programs may keep the file open; the size checks around a write
   // notice when one of them changes it.
   const HANDLE file = ::CreateFileW(
-      path.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
+      systemPath.c_str(), GENERIC_READ | (forWriting ? GENERIC_WRITE : 0),
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -89,14 +114,17 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
     *reason = "not a regular file";
     return false;
   }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size)) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) {
     *reason = Reason(::GetLastError());
     ::CloseHandle(file);
     return false;
   }
   m_hFile = reinterpret_cast<intptr_t>(file);
-  m_nOpenedSize = static_cast<uint64_t>(size.QuadPart);
+  m_nOpenedSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  m_identity = {info.dwVolumeSerialNumber,
+                (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  m_openedTimes = {Units(named.ftLastAccessTime), Units(named.ftLastWriteTime)};
   return true;
 }
 
@@ -213,18 +241,6 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
     *reason = Reason(::GetLastError());
     return false;
   }
-  return true;
-}
-
-bool CTagFile::Times(FileTimes* times, std::string* reason) const {
-  FILETIME accessed{};
-  FILETIME modified{};
-  if (!::GetFileTime(Handle(m_hFile), nullptr, &accessed, &modified)) {
-    *reason = Reason(::GetLastError());
-    return false;
-  }
-  times->nAccessed = Units(accessed);
-  times->nModified = Units(modified);
   return true;
 }
 

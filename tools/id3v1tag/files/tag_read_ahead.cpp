@@ -19,8 +19,10 @@ unsigned WorkerCount() {
 }  // namespace
 
 CTagReadAhead::CTagReadAhead(const std::vector<std::string>& names, bool recursive)
-    : m_names(names), m_bRecursive(recursive), m_walk(names, recursive) {
-  if (!m_bRecursive && m_names.size() < kFewFiles) return;
+    : m_bRecursive(recursive),
+      m_nKnownCount(recursive || std::any_of(names.begin(), names.end(), HasWildcards) ? 0 : names.size()),
+      m_walk(names, recursive, /*lookAtNames=*/false) {
+  if (m_nKnownCount != 0 && m_nKnownCount < kFewFiles) return;
   m_chunks = std::make_unique<Chunk[]>(kWindowChunks);
   try {
     for (unsigned i = 0, n = WorkerCount(); i < n; ++i) m_workers.emplace_back([this] { Work(); });
@@ -39,18 +41,9 @@ CTagReadAhead::~CTagReadAhead() {
   for (std::thread& worker : m_workers) worker.join();
 }
 
-bool CTagReadAhead::NextItem(FileItem* item) {
-  if (m_bRecursive) return m_walk.Next(item);
-  // Names given without -r are not looked at before they are read.
-  if (m_nNextName == m_names.size()) return false;
-  *item = {PathOf(m_names[m_nNextName++]), std::string()};
-  return true;
-}
-
-void CTagReadAhead::Read(const FileItem& item, size_t index, std::string* name,
-                         ShowRead* read) const {
-  // A name given is shown as given; one found by walking as its path's text.
-  *name = m_bRecursive ? TextOf(item.path) : m_names[index];
+void CTagReadAhead::Read(const FileItem& item, std::string* name, ShowRead* read) const {
+  // A name given is shown as given (its path's text is that), one found as its path's text.
+  *name = TextOf(item.path);
   *read = ShowRead();
   // An item that failed in the walk (a directory that cannot be read) is not
   // opened.
@@ -76,7 +69,7 @@ bool CTagReadAhead::Claim(FileItem* items, size_t* count, size_t* chunk) {
   *chunk = m_nClaimed++;
   *count = 0;
   try {
-    while (*count < kChunk && NextItem(&items[*count])) ++*count;
+    while (*count < kChunk && m_walk.Next(&items[*count])) ++*count;
   } catch (...) {
     m_failure = std::current_exception();
     *count = 0;
@@ -112,7 +105,7 @@ void CTagReadAhead::Work() {
     Chunk& slot = m_chunks[chunk % kWindowChunks];
     slot.nFiles = count;
     for (size_t i = 0; i < count; ++i) {
-      Read(items[i], chunk * kChunk + i, &slot.names[i], &slot.reads[i]);
+      Read(items[i], &slot.names[i], &slot.reads[i]);
     }
     slot.readyFor.store(chunk);
     Notify(&m_readyChanged);
@@ -123,9 +116,9 @@ bool CTagReadAhead::Next(std::string* name, ShowRead* read) {
   const size_t index = m_nTaken;
   if (m_workers.empty()) {
     FileItem item;
-    if (!NextItem(&item)) return false;
+    if (!m_walk.Next(&item)) return false;
     ++m_nTaken;
-    Read(item, index, name, read);
+    Read(item, name, read);
     return true;
   }
   const size_t chunk = index / kChunk;

@@ -37,7 +37,7 @@ class CTagReadAhead {
   // memory) is thrown here, in its place.
   bool Next(std::string* name, ShowRead* read);
   // The number of files, when known before the walk (without recursive), or 0.
-  size_t KnownCount() const { return m_bRecursive ? 0 : m_names.size(); }
+  size_t KnownCount() const { return m_nKnownCount; }
 
  private:
   static constexpr size_t kChunk = 32;         // files per hand-over
@@ -55,17 +55,14 @@ class CTagReadAhead {
   // Up to kChunk items of the walk, and the chunk number they make; false
   // once the walk is over.
   bool Claim(FileItem* items, size_t* count, size_t* chunk);
-  // The next item: of the walk with -r, else the next name as given.
-  bool NextItem(FileItem* item);
-  // The name and read of item, the index-th of the run.
-  void Read(const FileItem& item, size_t index, std::string* name, ShowRead* read) const;
+  // The name and read of item.
+  void Read(const FileItem& item, std::string* name, ShowRead* read) const;
   void Notify(std::condition_variable* changed);
 
-  const std::vector<std::string>& m_names;
   const bool m_bRecursive;
-  std::mutex m_walkMutex;  // guards m_walk, m_nNextName, m_nClaimed and m_failure
-  CFileWalk m_walk;
-  size_t m_nNextName = 0;
+  const size_t m_nKnownCount;
+  std::mutex m_walkMutex;  // guards m_walk, m_nClaimed and m_failure
+  CFileWalk m_walk;  // without -r the names as given, looked at only by their reads
   size_t m_nClaimed = 0;            // chunks handed to workers
   std::exception_ptr m_failure;     // what stopped the walk
   std::atomic<size_t> m_nFiles{SIZE_MAX};  // known at the walk's end

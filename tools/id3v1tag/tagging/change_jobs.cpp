@@ -12,13 +12,15 @@ namespace {
 // on it, which returns false with the reason when it fails; a failure is
 // reported under the file's name.
 template <typename Apply>
-JobResult ChangeFile(const std::filesystem::path& path, CDurableChanges* durable,
+JobResult ChangeFile(const std::filesystem::path& path, CFilesMet* met, CDurableChanges* durable,
                      CReporter* reporter, Apply&& apply) {
   JobResult result;
   const std::string name = TextOf(path);
   CFileChange change;
   std::string reason;
-  if (change.Open(path, name, reporter, durable, &reason)) {
+  const OpenResult opened = change.Open(path, name, met, reporter, durable, &reason);
+  if (opened == OpenResult::kMetBefore) return result;
+  if (opened == OpenResult::kOpened) {
     result.bRead = true;
     if (apply(change, name, &result.bChanged, &reason)) return result;
   }
@@ -28,18 +30,14 @@ JobResult ChangeFile(const std::filesystem::path& path, CDurableChanges* durable
 }
 
 // Runs change(reason), with the file's times put back afterwards when keep is
-// set: a change that went out stays done when they cannot be, with a warning.
+// set, both of them as they were before the run first read the file: a
+// change that went out stays done when they cannot be, with a warning.
 template <typename Change>
 bool KeepingTimes(bool keep, CFileChange& file, const std::string& name, CReporter* reporter,
                   std::string* reason, Change&& change) {
-  FileTimes times;
-  if (keep && !file.Times(&times, reason)) {
-    *reason = "cannot read the file's times: " + *reason;
-    return false;
-  }
   if (!change(reason)) return false;
   std::string failure;
-  if (keep && !file.SetTimes(times, &failure)) {
+  if (keep && !file.SetTimes(file.TimesBefore(), &failure)) {
     reporter->Warning(name, "the file's times could not be kept: " + failure);
   }
   return true;
@@ -48,11 +46,12 @@ bool KeepingTimes(bool keep, CFileChange& file, const std::string& name, CReport
 }  // namespace
 
 JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
-                    const WritePlan& plan, CDurableChanges* durable, CReporter* reporter) {
-  return ChangeFile(path, durable, reporter, [&](CFileChange& change, const std::string& name,
+                    const WritePlan& plan, CFilesMet* met, CDurableChanges* durable,
+                    CReporter* reporter) {
+  return ChangeFile(path, met, durable, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     const FileTag& current = change.Current();
-    if (plan.pCodePages != nullptr) plan.pCodePages->Use(module, path, current);
+    if (plan.pCodePages != nullptr) plan.pCodePages->Use(path, current);
     TagBlock next{};
     if (plan.values.empty()) {
       next = *plan.source;
@@ -71,9 +70,9 @@ JobResult WriteFile(const CTagModule& module, const std::filesystem::path& path,
   });
 }
 
-JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes,
+JobResult RemoveTag(const std::filesystem::path& path, bool preserveTimes, CFilesMet* met,
                     CDurableChanges* durable, CReporter* reporter) {
-  return ChangeFile(path, durable, reporter, [&](CFileChange& change, const std::string& name,
+  return ChangeFile(path, met, durable, reporter, [&](CFileChange& change, const std::string& name,
                                         bool* changed, std::string* reason) {
     if (!change.Current().bHasTag) {
       reporter->Note(name, "no ID3v1 tag, nothing removed");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/tagging/block_fields.h"
 
 namespace id3v1tag {
 
@@ -10,17 +11,9 @@ namespace {
 
 using code_page_detect::TagFields;
 
-// ISO 8859-1 maps every byte to the character of the same number, so the
-// module's reading of a field in it gives the field's bytes.
-constexpr uint32_t kByteForByte = 28591;
-
 // The text fields, whose code page is to be found.
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
                                                  ATTR_COMMENT};
-
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return std::filesystem::absolute(file).lexically_normal().parent_path();
-}
 
 }  // namespace
 
@@ -30,6 +23,10 @@ CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option
   if (!m_pQVBase->IsLoaded()) return;
   m_pSet = m_pQVBase->Function<bool (*)(uint32_t)>("_Z17mfSetAnsiCodePagej");
   m_pGet = m_pQVBase->Function<uint32_t (*)()>("_Z17mfGetAnsiCodePagev");
+}
+
+CCodePageChoice::~CCodePageChoice() {
+  if (m_prepare.joinable()) m_prepare.join();
 }
 
 bool CCodePageChoice::Start(std::string* error) {
@@ -47,59 +44,92 @@ bool CCodePageChoice::Start(std::string* error) {
              " is not one the text conversions support";
     return false;
   }
+  m_uKept = m_pGet();
+  if (m_option.kind != CodePageOption::Kind::kGiven) {
+    // The detector's tables are made while the files are listed and read.
+    m_prepare = std::thread(code_page_detect::Prepare);
+  }
   return true;
 }
 
-uint32_t CCodePageChoice::Set(uint32_t codePage) {
+TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   // Detected pages are all supported; plain ASCII is read in the system's.
-  m_pSet(codePage == code_page_detect::kPlainAscii ? 0 : codePage);
-  return m_pGet();
+  m_pSet(detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage);
+  return {m_pGet(), detection.bDetected};
 }
 
-TagFields CCodePageChoice::FieldsOf(const CTagModule& module, const FileTag& tag) {
-  TagFields fields;
-  if (!tag.bHasTag || !m_pSet(kByteForByte)) return fields;
-  std::string ignored;
-  const std::optional<DecodedTag> decoded = module.Decode(tag.block, kTextFields, &ignored);
-  if (!decoded) return fields;
-  for (TagAttributeId id : kTextFields) {
-    std::string& bytes = fields.emplace_back();
-    for (char16_t unit : decoded->at(id).value_or(u"")) bytes.push_back(static_cast<char>(unit));
+const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file,
+                                                             FolderCache* cache) {
+  const FolderName& whole = file.native();
+  const size_t cut = file.has_parent_path() ? file.parent_path().native().size() : 0;
+  if (cache->folder.empty() || cut != cache->parent.size() ||
+      whole.compare(0, cut, cache->parent) != 0) {
+    cache->parent.assign(whole, 0, cut);
+    cache->folder = std::filesystem::absolute(file).lexically_normal().parent_path().native();
+    cache->pEntry = nullptr;
   }
+  return cache->folder;
+}
+
+bool CCodePageChoice::Holds(const FolderName& folder, const FolderName& inner) {
+  if (inner.compare(0, folder.size(), folder) != 0) return false;
+  if (inner.size() == folder.size()) return true;
+  const auto isSeparator = [](auto c) {
+    return c == '/' || c == std::filesystem::path::preferred_separator;
+  };
+  // "/music" holds "/music/a", not "/musical"; a root ("/", "C:\\") ends in its separator.
+  return isSeparator(inner[folder.size()]) || (!folder.empty() && isSeparator(folder.back()));
+}
+
+TagFields CCodePageChoice::FieldsOf(const FileTag& tag) {
+  TagFields fields;
+  if (!tag.bHasTag) return fields;
+  for (TagAttributeId id : kTextFields) fields.push_back(TextBytes(id, tag.block));
   return fields;
 }
 
-void CCodePageChoice::AddToFolder(const CTagModule& module, const std::filesystem::path& file,
-                                  const FileTag& tag) {
-  std::vector<TagFields>& tags = m_folderTags[FolderOf(file)];
-  if (tag.bHasTag) tags.push_back(FieldsOf(module, tag));
+const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const std::filesystem::path& file,
+                                                               const FileTag& tag) {
+  const FolderName& folder = FolderOf(file, &m_adding);
+  if (m_adding.pEntry == nullptr) m_adding.pEntry = &m_folderTags[folder];
+  if (tag.bHasTag) {
+    static_cast<std::vector<TagFields>*>(m_adding.pEntry)->push_back(FieldsOf(tag));
+  }
+  return folder;
 }
 
-uint32_t CCodePageChoice::Use(const CTagModule& module, const std::filesystem::path& file,
-                              const FileTag& tag) {
+TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
+  constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
-      return 0;
+      return {};
     case CodePageOption::Kind::kGiven:
-      return m_pGet();
+      return {m_pGet(), true};
     case CodePageOption::Kind::kPerTag: {
-      const TagFields fields = FieldsOf(module, tag);
-      return Set(fields.empty() ? code_page_detect::kPlainAscii
-                                : code_page_detect::DetectTag(fields));
+      const TagFields fields = FieldsOf(tag);
+      return Set(fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept));
     }
     case CodePageOption::Kind::kPerFolder:
       break;
   }
-  const std::filesystem::path folder = FolderOf(file);
-  auto found = m_folderPages.find(folder);
-  if (found == m_folderPages.end()) {
-    const std::vector<TagFields>& tags = m_folderTags[folder];
-    const uint32_t page =
-        tags.empty() ? code_page_detect::kPlainAscii : code_page_detect::DetectFolder(tags);
-    found = m_folderPages.emplace(folder, page).first;
-    m_folderTags.erase(folder);
+  const FolderName& folder = FolderOf(file, &m_using);
+  if (m_using.pEntry == nullptr) {
+    auto found = m_folderPages.find(folder);
+    if (found == m_folderPages.end()) {
+      const auto tags = m_folderTags.find(folder);
+      const code_page_detect::Detection page =
+          tags == m_folderTags.end() || tags->second.empty()
+              ? kPlain
+              : code_page_detect::DetectFolderOrKeep(tags->second, m_uKept);
+      found = m_folderPages.emplace(folder, page).first;
+      if (tags != m_folderTags.end()) {
+        if (m_adding.pEntry == &tags->second) m_adding.pEntry = nullptr;
+        m_folderTags.erase(tags);
+      }
+    }
+    m_using.pEntry = &found->second;
   }
-  return Set(found->second);
+  return Set(*static_cast<const code_page_detect::Detection*>(m_using.pEntry));
 }
 
 }  // namespace id3v1tag

@@ -8,15 +8,15 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_page_detect/code_page_detect.h"
 #include "host/module_loader.h"
 #include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/files/file_change.h"
-#include "id3v1tag/tagging/tag_module.h"
 
 namespace id3v1tag {
 
@@ -25,6 +25,7 @@ class CCodePageChoice {
   // Loads QVBase unless the option is the system's code page. Make this
   // object before the module.
   explicit CCodePageChoice(const CodePageOption& option);
+  ~CCodePageChoice();
   CCodePageChoice(const CCodePageChoice&) = delete;
   CCodePageChoice& operator=(const CCodePageChoice&) = delete;
 
@@ -36,27 +37,48 @@ class CCodePageChoice {
   bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
   // auto-dir: every tag of a folder is added before the first Use in it.
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
-  void AddToFolder(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  // A folder's name, absolute and normal.
+  using FolderName = std::filesystem::path::string_type;
+  // Adds the file's tag (none without one) to its folder's and returns the folder.
+  const FolderName& AddToFolder(const std::filesystem::path& file, const FileTag& tag);
+  // Whether inner is folder or lies inside it.
+  static bool Holds(const FolderName& folder, const FolderName& inner);
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
   // (auto-dir); for text of plain ASCII, which every candidate reads alike,
-  // and for a file or folder without tags, the system's code page. Without the
-  // option nothing is set and 0 is returned.
-  uint32_t Use(const CTagModule& module, const std::filesystem::path& file, const FileTag& tag);
+  // and for a file or folder without tags, the system's code page. Where no
+  // reading is clearly ahead, the page code page 0 stood for before (the
+  // system's), with bDetected false. Without the option nothing is set and 0
+  // is returned.
+  TagCodePage Use(const std::filesystem::path& file, const FileTag& tag);
 
  private:
-  // The bytes of the tag's text fields, through the module.
-  code_page_detect::TagFields FieldsOf(const CTagModule& module, const FileTag& tag);
-  uint32_t Set(uint32_t codePage);
+  // The bytes of the tag's text fields, by the block's layout.
+  static code_page_detect::TagFields FieldsOf(const FileTag& tag);
+  TagCodePage Set(code_page_detect::Detection detection);
+  // The file's folder, made again only when the folder changes (the files
+  // of a folder come one after another); *pEntry is reset then. Adding and
+  // using keep one of these each, as they go through the files apart.
+  struct FolderCache {
+    FolderName parent;  // the last file's parent as given
+    FolderName folder;  // and its folder
+    void* pEntry = nullptr;
+  };
+  static const FolderName& FolderOf(const std::filesystem::path& file, FolderCache* cache);
 
   CodePageOption m_option;
   std::unique_ptr<CLoadedModule> m_pQVBase;
   bool (*m_pSet)(uint32_t) = nullptr;
   uint32_t (*m_pGet)() = nullptr;
+  // auto, auto-dir: what code page 0 stood for when the run started.
+  uint32_t m_uKept = 0;
   // auto-dir: the tags of each folder, then the page detected for it.
-  std::map<std::filesystem::path, std::vector<code_page_detect::TagFields>> m_folderTags;
-  std::map<std::filesystem::path, uint32_t> m_folderPages;
+  std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
+  std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
+  FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
+  FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
+  std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
 };
 
 }  // namespace id3v1tag

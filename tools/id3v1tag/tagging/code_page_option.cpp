@@ -1,17 +1,14 @@
 #include "id3v1tag/tagging/code_page_option.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "code_page_name/code_page_name.h"
+#include "common/ascii.h"
 
 namespace id3v1tag {
 
 bool ParseCodePageOption(const std::string& text, CodePageOption* option, std::string* error) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  const std::string lower = ascii::Lowered(text);
   if (lower == "auto") {
     *option = {CodePageOption::Kind::kPerTag, 0};
     return true;

@@ -17,6 +17,14 @@ struct CodePageOption {
   uint32_t uCodePage = 0;
 };
 
+// The code page one tag was read in, as the output tells it: 0 tells none
+// (the option not given); bDetected false when detection found no reading
+// clearly ahead and the page the user has without it was kept.
+struct TagCodePage {
+  uint32_t uCodePage = 0;
+  bool bDetected = true;
+};
+
 // A code page by number or name (code_page_name), "auto" or "auto-dir" (any
 // case). False with a message for the user otherwise. Whether the
 // conversions support the code page is checked when it is set.

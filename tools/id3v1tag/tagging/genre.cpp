@@ -1,12 +1,13 @@
 #include "id3v1tag/tagging/genre.h"
 
-#include <cstdlib>
+#include <optional>
 
 #include "MemID3V1/AttributeIds.h"
+#include "common/ascii.h"
+#include "common/utf.h"
+#include "host/module_loader.h"
 #include "id3v1tag/files/file_list.h"
 #include "id3v1tag/files/tag_file.h"
-#include "id3v1tag/utf.h"
-#include "host/module_loader.h"
 
 namespace id3v1tag {
 
@@ -17,7 +18,7 @@ namespace {
 bool NameOf(const CTagModule& module, int number, std::u16string* name, std::string* error) {
   std::optional<TagBlock> block = module.Encode(nullptr, {}, error);
   if (!block) return false;
-  (*block)[kGenreByte] = static_cast<uint8_t>(number);
+  (*block)[id3v1::kGenreOffset] = static_cast<uint8_t>(number);
   const std::optional<DecodedTag> tag = module.Decode(*block, {ATTR_GENRE}, error);
   if (!tag) return false;
   *name = tag->at(ATTR_GENRE).value_or(u"");
@@ -33,16 +34,8 @@ bool NumberOf(const CTagModule& module, const std::u16string& name, int* number,
               std::string* error) {
   const std::optional<TagBlock> block = module.Encode(nullptr, {{ATTR_GENRE, name}}, error);
   if (!block) return false;
-  *number = (*block)[kGenreByte];
+  *number = (*block)[id3v1::kGenreOffset];
   return true;
-}
-
-bool IsNumber(const std::string& text) {
-  if (text.empty() || text.size() > 3) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return std::atoi(text.c_str()) <= 255;
 }
 
 // Names compare without spaces, in any ASCII case. Only used for the genre
@@ -52,12 +45,12 @@ std::u16string Folded(const std::u16string& text) {
   std::u16string out;
   for (char16_t c : text) {
     if (c == u' ') continue;
-    out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    out.push_back(ascii::ToLower(c));
   }
   return out;
 }
 
-std::string Quoted(const std::u16string& text) { return "\"" + Utf16ToUtf8(text) + "\""; }
+std::string Quoted(const std::u16string& text) { return "\"" + utf::Utf16ToUtf8(text) + "\""; }
 
 }  // namespace
 
@@ -75,10 +68,10 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
                          std::u16string* name, std::string* message) {
   int wanted = -1;
   std::u16string asked;
-  if (IsNumber(given)) {
-    wanted = std::atoi(given.c_str());
+  if (const std::optional<int> number = ascii::ByteNumber(given)) {
+    wanted = *number;
     if (!NameOf(module, wanted, &asked, message)) return GenreResult::kModuleFailed;
-  } else if (!Utf8ToUtf16(given, &asked)) {
+  } else if (!utf::WellFormedUtf8ToUtf16(given, &asked)) {
     *message = "the genre is not valid UTF-8 text";
     return GenreResult::kNotWritable;
   }
@@ -108,6 +101,25 @@ GenreResult ResolveGenre(const CTagModule& module, const std::string& given,
   }
   *name = storedName;
   return GenreResult::kOk;
+}
+
+CGenreNames::CGenreNames(const CTagModule& module)
+    : m_module(module), m_bListReadable(GenreListReadable(&m_message)) {}
+
+bool CGenreNames::ListReadable(std::string* message) const {
+  if (!m_bListReadable) *message = m_message;
+  return m_bListReadable;
+}
+
+bool CGenreNames::IsNamed(uint8_t number) {
+  std::optional<bool>& named = m_named[number];
+  if (!named) {
+    std::u16string name;
+    std::string ignored;
+    named = m_bListReadable && ResolveGenre(m_module, std::to_string(number), &name, &ignored) ==
+                                   GenreResult::kOk;
+  }
+  return *named;
 }
 
 }  // namespace id3v1tag

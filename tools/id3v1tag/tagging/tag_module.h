@@ -3,6 +3,7 @@
 // module hands out is released through the module.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ class CTagModule {
   // False with the reason in Error() when the module or its factory is missing.
   bool IsReady() const { return m_host.IsReady(); }
   const std::string& Error() const { return m_host.Error(); }
+
+  // The files loaded, by their full paths (when ready).
+  const std::filesystem::path& ModulePath() const { return m_host.ModulePath(); }
+  const std::filesystem::path& QVBasePath() const { return m_host.QVBasePath(); }
 
   std::u16string Name() const;
   std::u16string Version() const;

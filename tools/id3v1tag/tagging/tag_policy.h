@@ -1,6 +1,7 @@
 // What a written tag holds and what the user is told of it. The module decides
-// what each field becomes; the policy asks it (encodes, then decodes what came
-// out) and picks, of the ways to hand it the fields, the one that keeps most.
+// what each field's text becomes: the policy clears the bytes of the text
+// fields written (by the public layout), has the module encode the fields
+// over that once and decode the result once, and tells what came of it.
 #pragma once
 
 #include <optional>
@@ -27,8 +28,9 @@ struct WritePlan {
 };
 
 // The new tag block for a file whose tag is templateBlock (null: none) into
-// *next, the fields written cleared of their old bytes first
-// (field_clearing.h), with warnings of fields cut or changed under name.
+// *next, with warnings of fields cut or changed under name. A text field
+// written that reads as before keeps its bytes; one not given keeps them too,
+// but for a comment whose last two bytes a track given takes.
 // False with the reason when a field cannot be stored as given or the module
 // fails.
 bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* templateBlock,

@@ -1,7 +1,9 @@
 #include "platform/posix/code_pages/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "common/utf.h"
 #include "platform/posix/code_pages/ascii_run.h"
 
 namespace platform::posix {
@@ -78,16 +80,10 @@ size_t Utf8ToUtf16Units(const unsigned char* source, size_t length, char16_t* de
         c = 0xFFFD;
       }
     }
-    const size_t units = c >= 0x10000 ? 2 : 1;
-    if (needed + units <= size) {
-      if (units == 2) {
-        destination[needed] = static_cast<char16_t>(0xD800 | ((c - 0x10000) >> 10));
-        destination[needed + 1] = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-      } else {
-        destination[needed] = static_cast<char16_t>(c);
-      }
-    }
-    needed += units;
+    char16_t units[2];
+    const size_t n = utf::EncodeUtf16(c, units);
+    if (needed + n <= size) std::copy_n(units, n, destination + needed);
+    needed += n;
   }
   return needed;
 }
@@ -95,46 +91,14 @@ size_t Utf8ToUtf16Units(const unsigned char* source, size_t length, char16_t* de
 size_t Utf16ToUtf8Bytes(const char16_t* source, size_t length, char* destination, size_t size,
                         int* usedDefault) {
   size_t needed = 0;
-  for (size_t i = 0; i < length; ++i) {
-    char32_t c = source[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && source[i + 1] >= 0xDC00 &&
-        source[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (source[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // lone surrogate
-      if (usedDefault != nullptr) {
-        *usedDefault = 1;
-      }
-    }
-    unsigned char bytes[4];
-    size_t n;
-    if (c < 0x80) {
-      bytes[0] = static_cast<unsigned char>(c);
-      n = 1;
-    } else if (c < 0x800) {
-      bytes[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-      bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      n = 2;
-    } else if (c < 0x10000) {
-      bytes[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-      bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      n = 3;
-    } else {
-      bytes[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-      bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-      bytes[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-      n = 4;
-    }
-    if (needed + n <= size) {
-      for (size_t k = 0; k < n; ++k) {
-        destination[needed + k] = static_cast<char>(bytes[k]);
-      }
-    }
+  bool lone = false;  // a lone surrogate is the default character's use
+  for (size_t i = 0; i < length;) {
+    char bytes[4];
+    const size_t n = utf::EncodeUtf8(utf::NextCodePoint(source, length, &i, &lone), bytes);
+    if (needed + n <= size) std::copy_n(bytes, n, destination + needed);
     needed += n;
   }
+  if (lone && usedDefault != nullptr) *usedDefault = 1;
   return needed;
 }
 

@@ -1,0 +1,46 @@
+// Rules of our own on the readings of a field, beside the character
+// statistics: readings no text has, and letters that do not meet.
+#pragma once
+
+#include <cstdint>
+
+namespace code_page_detect {
+
+// Scores of readings no text has: bytes that do not come back from their
+// reading (an invalid or cut multi-byte sequence), and C1 control, private
+// use and replacement characters, which no tag writer types.
+constexpr double kUnreadableField = -1000.0;
+constexpr double kUnlikelyCharacter = -20.0;
+
+// Words do not mix letters of two alphabets: a reading that puts them side
+// by side took the letters of one for another's ("Bogotá" in KOI8-R is
+// "BogotА", in 1255 "Bogotב").
+constexpr double kMixedAlphabets = -15.0;
+
+inline bool IsUnlikely(char16_t unit) {
+  return (unit >= 0x80 && unit <= 0x9F) || (unit >= 0xE000 && unit <= 0xF8FF) || unit == 0xFFFD;
+}
+
+enum class Alphabet { kNone, kLatin, kGreek, kCyrillic, kHebrew, kArabic, kThai };
+
+inline Alphabet AlphabetOf(char16_t unit) {
+  if ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z') return Alphabet::kLatin;
+  if (unit >= 0x00C0 && unit <= 0x024F && unit != 0x00D7 && unit != 0x00F7) return Alphabet::kLatin;
+  if (unit >= 0x0370 && unit <= 0x03FF) return Alphabet::kGreek;
+  if (unit >= 0x0400 && unit <= 0x04FF) return Alphabet::kCyrillic;
+  if (unit >= 0x05D0 && unit <= 0x05EA) return Alphabet::kHebrew;
+  if (unit >= 0x0620 && unit <= 0x064A) return Alphabet::kArabic;
+  if (unit >= 0x0E01 && unit <= 0x0E2E) return Alphabet::kThai;
+  return Alphabet::kNone;
+}
+
+// What the rules add for the unit next after prev (prev 0 at a field's start).
+inline double RulesScore(char16_t prev, char16_t next) {
+  double score = IsUnlikely(next) ? kUnlikelyCharacter : 0;
+  const Alphabet a = AlphabetOf(prev);
+  const Alphabet b = AlphabetOf(next);
+  if (a != Alphabet::kNone && b != Alphabet::kNone && a != b) score += kMixedAlphabets;
+  return score;
+}
+
+}  // namespace code_page_detect

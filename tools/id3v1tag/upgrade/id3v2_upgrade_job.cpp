@@ -1,0 +1,198 @@
+#include "id3v1tag/upgrade/id3v2_upgrade_job.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "MemID3V1/AttributeIds.h"
+#include "common/utf.h"
+#include "id3v1tag/cli/json_lines.h"
+#include "id3v1tag/cli/output.h"
+#include "id3v1tag/cli/run.h"
+#include "id3v1tag/cli/standard_streams.h"
+#include "id3v1tag/files/file_change.h"
+#include "id3v1tag/files/file_replace.h"
+#include "id3v1tag/files/tag_tail.h"
+#include "id3v1tag/tagging/block_fields.h"
+#include "id3v1tag/upgrade/id3v2_frames.h"
+
+namespace id3v1tag {
+
+namespace {
+
+// Copies staged before they are synced and put in place: each holds a
+// descriptor, so a batch stays well below the usual limit of 1,024.
+constexpr size_t kBatchFiles = 512;
+
+struct FieldSource {
+  TagAttributeId id;
+  const char* pFrameId;
+};
+
+constexpr FieldSource kSources[] = {
+    {ATTR_TITLE, "TIT2"},   {ATTR_ARTIST, "TPE1"}, {ATTR_ALBUM, "TALB"}, {ATTR_YEAR, "TDRC"},
+    {ATTR_COMMENT, "COMM"}, {ATTR_TRACK, "TRCK"},  {ATTR_GENRE, "TCON"},
+};
+
+// The fields of the tag as the tool shows them, decoded by the module.
+bool FieldsOf(const CTagModule& module, const TagBlock& block, std::vector<Id3v1Field>* fields,
+              std::string* reason) {
+  std::vector<TagAttributeId> ids;
+  for (const FieldSource& source : kSources) ids.push_back(source.id);
+  const std::optional<DecodedTag> decoded = module.Decode(block, ids, reason);
+  if (!decoded) return false;
+  const bool hasTrack = id3v1::HasTrack(block.data());
+  fields->clear();
+  for (const FieldSource& source : kSources) {
+    Id3v1Field field{source.pFrameId, std::string(), std::string()};
+    const auto& text = decoded->at(source.id);
+    if (text) field.text = utf::Utf16ToUtf8(*text);
+    if (source.id == ATTR_TRACK) {
+      if (!hasTrack) field.text.clear();
+    } else if (source.id == ATTR_GENRE) {
+      if (block[id3v1::kGenreOffset] == id3v1::kNoGenre) field.text.clear();  // no genre
+      field.raw = std::to_string(block[id3v1::kGenreOffset]);
+    } else {
+      field.raw = TextBytes(source.id, block);
+    }
+    fields->push_back(std::move(field));
+  }
+  return true;
+}
+
+void ShowFrames(const std::string& name, TagCodePage codePage, const Id3v2Upgrade& upgrade,
+                bool json, std::string* out) {
+  out->clear();
+  if (json) {
+    AppendJsonFileStart(name, codePage, out);
+    *out += ",\"frames\":[";
+    for (size_t i = 0; i < upgrade.frames.size(); ++i) {
+      const PlannedFrame& frame = upgrade.frames[i];
+      if (i > 0) *out += ',';
+      *out += "{\"id\":\"" + frame.frameId + "\",\"text\":";
+      AppendJsonString(frame.text, out);
+      *out += std::string(",\"status\":\"") + FateName(frame.fate) + "\"}";
+    }
+    *out += "]}\n";
+  } else {
+    AppendFileHeading(name, codePage, out);
+    for (const PlannedFrame& frame : upgrade.frames) {
+      char fate[16];
+      std::snprintf(fate, sizeof fate, "%-9s", FateName(frame.fate));
+      *out += "  " + frame.frameId + "  " + fate;
+      AppendPrintable(frame.text, out);
+      *out += '\n';
+    }
+  }
+  WriteOutput(*out);
+}
+
+struct Pending {
+  std::string name;
+  size_t nIndex;
+};
+
+// The batch's copies made durable, put in their places, and the renames made
+// durable; each file reported once its fate is known.
+void FinishBatch(CFileReplacements* replacements, std::vector<Pending>* pending,
+                 CReporter* reporter) {
+  std::filesystem::path where;
+  std::string reason;
+  const bool synced = replacements->SyncCopies(&where, &reason);
+  if (!synced) reporter->Error(TextOf(where), "cannot flush the new files to disk: " + reason);
+  std::vector<std::string> replaced;
+  for (const Pending& file : *pending) {
+    // A batch whose copies may not be on disk replaces nothing.
+    if (synced && replacements->Replace(file.nIndex, &reason)) {
+      replaced.push_back(file.name);
+      continue;
+    }
+    if (synced) reporter->Error(file.name, reason);
+    reporter->FileDone(true, false, true);
+  }
+  const bool renamed = replacements->SyncRenames(&where, &reason);
+  if (!renamed) {
+    reporter->Error(TextOf(where), "cannot flush the folder's new names to disk: " + reason);
+  }
+  for (size_t i = 0; i < replaced.size(); ++i) reporter->FileDone(true, renamed, !renamed);
+  pending->clear();
+}
+
+}  // namespace
+
+int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
+                 const std::vector<FileItem>& items, const UpgradeSettings& settings,
+                 CReporter* reporter) {
+  if (codePages->NeedsFolders()) {
+    for (const FileItem& item : items) {
+      FileTag tag;
+      std::string ignored;  // a file that cannot be read fails when its turn comes
+      if (item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
+        codePages->AddToFolder(item.path, tag);
+      }
+    }
+  }
+  CFileReplacements replacements;
+  std::vector<Pending> pending;
+  std::vector<char> bytes;
+  std::vector<Id3v1Field> fields;
+  Id3v2Upgrade upgrade;
+  std::string out;
+  for (const FileItem& item : items) {
+    const std::string name = TextOf(item.path);
+    std::string reason = item.error;
+    std::filesystem::path target;
+    FileIdentity identity;
+    if (!settings.bDryRun) replacements.RemoveLeftovers(item.path);
+    if (!reason.empty() ||
+        !CFileReplacements::Read(item.path, &target, &bytes, &identity, &reason)) {
+      reporter->Error(name, reason);
+      reporter->FileDone(false, false, true);
+      continue;
+    }
+    FileTag tag;
+    tag.nSize = bytes.size();
+    tag.bHasTag = FileEndOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ==
+                  FileEnd::kId3v1Tag;
+    if (!tag.bHasTag) {
+      reporter->Note(name, "no ID3v1 tag, nothing to write");
+      reporter->FileDone(true, false, false);
+      continue;
+    }
+    std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
+    const TagCodePage codePage = codePages->Use(item.path, tag);
+    if (!FieldsOf(module, tag.block, &fields, &reason) ||
+        !PlanId3v2Upgrade(bytes, fields, settings.nVersion, settings.bOverwrite, &upgrade,
+                          &reason)) {
+      reporter->Error(name, reason);
+      reporter->FileDone(true, false, true);
+      continue;
+    }
+    if (settings.bDryRun) {
+      ShowFrames(name, codePage, upgrade, settings.bJson, &out);
+      reporter->FileDone(true, upgrade.bChanges, false);
+      continue;
+    }
+    if (!codePage.bDetected) {
+      reporter->Note(name, "code page uncertain: " + std::to_string(codePage.uCodePage) +
+                               " kept for the frames");
+    }
+    if (!upgrade.bChanges) {
+      reporter->FileDone(true, false, false);
+      continue;
+    }
+    size_t index = 0;
+    if (!replacements.Stage(target, identity, upgrade.bytes, settings.bPreserveTimes, &index,
+                            &reason)) {
+      reporter->Error(name, reason);
+      reporter->FileDone(true, false, true);
+      continue;
+    }
+    pending.push_back({name, index});
+    if (pending.size() == kBatchFiles) FinishBatch(&replacements, &pending, reporter);
+  }
+  if (!pending.empty()) FinishBatch(&replacements, &pending, reporter);
+  reporter->Finish();
+  return reporter->Failed() == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace id3v1tag
