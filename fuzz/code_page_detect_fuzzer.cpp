@@ -16,7 +16,11 @@
 //  - a tag on its own gives the answer of a folder of that one tag;
 //  - ScoreCandidates gives one finite score per candidate, in their order;
 //  - the answer is the candidate with the highest score (the first of equal
-//    ones) or the first candidate that reads every field as that one does.
+//    ones) or the first candidate that reads every field as that one does;
+//  - the choice that may keep a page (DetectFolderOrKeep, DetectTagOrKeep)
+//    is US-ASCII, detected, for plain ASCII, else either that answer,
+//    detected, or the page kept (one picked by the input's size), not
+//    detected; the same twice, and a tag alone as a folder of that tag.
 #include <cmath>
 #include <optional>
 #include <string>
@@ -98,6 +102,27 @@ void CheckAnswer(uint32_t answer, const std::vector<TagFields>& tags) {
   }
 }
 
+// The choice that may keep a page, against the answer.
+void CheckOrKeep(uint32_t answer, const std::vector<TagFields>& tags, uint32_t kept) {
+  const code_page_detect::Detection choice = code_page_detect::DetectFolderOrKeep(tags, kept);
+  const code_page_detect::Detection again = code_page_detect::DetectFolderOrKeep(tags, kept);
+  FUZZ_CHECK(again.uCodePage == choice.uCodePage && again.bDetected == choice.bDetected,
+             "the same folder gives the same choice");
+  if (PlainAscii(tags)) {
+    FUZZ_CHECK(choice.uCodePage == code_page_detect::kPlainAscii && choice.bDetected,
+               "plain ASCII is US-ASCII, detected");
+  } else if (choice.bDetected) {
+    FUZZ_CHECK(choice.uCodePage == answer, "a page detected is the answer");
+  } else {
+    FUZZ_CHECK(choice.uCodePage == kept, "a page not detected is the one kept");
+  }
+  if (tags.size() == 1) {
+    const code_page_detect::Detection tag = code_page_detect::DetectTagOrKeep(tags[0], kept);
+    FUZZ_CHECK(tag.uCodePage == choice.uCodePage && tag.bDetected == choice.bDetected,
+               "a tag alone is a folder of one tag");
+  }
+}
+
 // The answer against the scores: the first candidate that reads the fields
 // as the best one does.
 void CheckAgainstScores(uint32_t answer, const std::vector<TagFields>& tags) {
@@ -131,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              "the same folder gives the same answer");
   CheckAnswer(answer, tags);
   if (!PlainAscii(tags)) CheckAgainstScores(answer, tags);
+  // The page kept: 0 (the system's) or a candidate.
+  const std::vector<uint32_t>& candidates = code_page_detect::CandidateCodePages();
+  const size_t pick = size % (candidates.size() + 1);
+  CheckOrKeep(answer, tags, pick == candidates.size() ? 0 : candidates[pick]);
   // Per tag: inputs of one tag (the answers of folders above hold for them).
   if (tags.size() == 1) {
     FUZZ_CHECK(code_page_detect::DetectTag(tags[0]) == answer,
