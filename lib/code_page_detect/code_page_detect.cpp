@@ -180,14 +180,6 @@ bool ReadsAlike(size_t first, size_t second, Tags tags) {
   return true;
 }
 
-// A single-byte and a multi-byte page never read a byte beyond ASCII alike:
-// the one reads each such byte as a character of its own, the other as part
-// of a pair or as a half-width, control or private-use character, which no
-// single-byte candidate holds.
-bool Comparable(size_t first, size_t second) {
-  return kCandidates[first].bSingleByte == kCandidates[second].bSingleByte;
-}
-
 bool AllPlainAscii(Tags tags) {
   for (const TagFields& fields : tags) {
     for (const std::string& field : fields) {
@@ -242,7 +234,7 @@ Detection Choose(const std::array<double, kCandidateCount>& scores,
   }
   size_t answer = best;
   for (size_t c = 0; c < best; ++c) {
-    if (Comparable(c, best) && ReadsAlike(c, best, tags)) {
+    if (ReadsAlike(c, best, tags)) {
       answer = c;
       break;
     }
@@ -250,7 +242,7 @@ Detection Choose(const std::array<double, kCandidateCount>& scores,
   bool clear = true;
   for (size_t c = 0; c < kCandidateCount && clear; ++c) {
     if (c != best && scores[best] - scores[c] < kClearMargin &&
-        !(Comparable(c, best) && ReadsAlike(c, best, tags))) {
+        !ReadsAlike(c, best, tags)) {
       clear = false;
     }
   }

@@ -86,6 +86,9 @@ const TagRow kTags[] = {
     {"Lithuanian", 1257, {u"Kur giria žaliuoja", u"Žalgiris", u"", u"", u""}},
     {"Latvian", 1257, {u"Dziesmu svētki Rīgā", u"", u"", u"", u""}},
     {"Thai", 874, {u"ลอยกระทง", u"สุนทราภรณ์", u"", u"", u""}},
+    // GBK reads byte 0x80 as the euro sign too, and scores this text best: the
+    // same text, so the commoner page.
+    {"euro sign read alike in GBK", 1252, {u"R€\u007f", u"", u"", u"", u""}},
 };
 
 TEST(CodePageDetect, TagsOfEveryCandidate) {
