@@ -258,6 +258,36 @@ TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   EXPECT_TRUE(Contains(mixed.err, "--to-id3v2 cannot be combined")) << mixed.err;
 }
 
+// A file under several names is one file, as in every writing run: upgraded,
+// shown by -n and counted once (a second copy of it would find the file
+// replaced by the first and fail), and a refused one is refused once.
+TEST_F(ToId3v2Test, AFileUnderSeveralNamesIsUpgradedOnce) {
+  Write("song.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
+  fs::create_symlink("song.mp3", Path("link.mp3"));
+  const Args names = {"--to-id3v2", "song.mp3", "link.mp3", "song.mp3"};
+  Args dry = names;
+  dry.push_back("-n");
+  const ProcessResult shown = Run(dry);
+  EXPECT_EQ(shown.nExitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, "song.mp3\n  TIT2  new      Title\n  TRCK  new      1\n"
+                       "  TCON  new      Other\n");
+  EXPECT_TRUE(Contains(shown.err, "1 read, 1 would change, 0 failed")) << shown.err;
+
+  const ProcessResult run = Run(names);
+  EXPECT_EQ(run.nExitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  EXPECT_EQ(TagLibFrames(Path("song.mp3")).at("TIT2"), "Title");
+  EXPECT_TRUE(fs::is_symlink(Path("link.mp3")));
+
+  Write("linked.mp3", Frames(1) + Block({"Linked", "", "", "", "", 1, 12}));
+  fs::create_hard_link(Path("linked.mp3"), Path("other.mp3"));
+  const ProcessResult refused = Run({"--to-id3v2", "linked.mp3", "other.mp3"});
+  EXPECT_EQ(refused.nExitCode, 1);
+  EXPECT_TRUE(Contains(refused.err, "linked.mp3: the file has 2 hard links")) << refused.err;
+  EXPECT_FALSE(Contains(refused.err, "other.mp3")) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "0 read, 0 changed, 1 failed")) << refused.err;
+}
+
 // The copies a run makes beside the files, by the name they are given.
 std::vector<std::string> CopiesIn(const fs::path& folder) {
   std::vector<std::string> copies;

@@ -142,6 +142,18 @@ bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector
   }
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;
+  if (ok) {
+    // The times first: the read that follows may change the access time.
+    *identity = FileIdentity{static_cast<uint64_t>(info.st_dev),
+                             static_cast<uint64_t>(info.st_ino),
+                             static_cast<uint64_t>(info.st_size),
+                             Nanoseconds(info.st_mtim),
+                             Nanoseconds(info.st_ctim),
+                             Nanoseconds(info.st_atim),
+                             static_cast<uint32_t>(info.st_mode),
+                             static_cast<uint32_t>(info.st_uid),
+                             static_cast<uint32_t>(info.st_gid)};
+  }
   if (!ok) {
     *reason = PosixReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
@@ -157,19 +169,7 @@ bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector
               "mv FILE.new FILE";
     ok = false;
   }
-  if (ok) {
-    // The times first: the read that follows may change the access time.
-    *identity = FileIdentity{static_cast<uint64_t>(info.st_dev),
-                             static_cast<uint64_t>(info.st_ino),
-                             static_cast<uint64_t>(info.st_size),
-                             Nanoseconds(info.st_mtim),
-                             Nanoseconds(info.st_ctim),
-                             Nanoseconds(info.st_atim),
-                             static_cast<uint32_t>(info.st_mode),
-                             static_cast<uint32_t>(info.st_uid),
-                             static_cast<uint32_t>(info.st_gid)};
-    ok = ReadAll(fd, identity->nSize, bytes, reason);
-  }
+  if (ok) ok = ReadAll(fd, identity->nSize, bytes, reason);
   ::close(fd);
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "MemID3V1/AttributeIds.h"
 #include "common/utf.h"
@@ -141,14 +142,22 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
   std::vector<Id3v1Field> fields;
   Id3v2Upgrade upgrade;
   std::string out;
+  // A file reached under several names (hard links, symbolic links, a name
+  // given twice) is taken once, under the first name met: a second copy of
+  // it would find the file replaced by the first.
+  std::set<FileId> met;
   for (const FileItem& item : items) {
     const std::string name = TextOf(item.path);
     std::string reason = item.error;
     std::filesystem::path target;
-    FileIdentity identity;
+    FileIdentity identity;  // nMode 0 until Read opened the file
     if (!settings.bDryRun) replacements.RemoveLeftovers(item.path);
-    if (!reason.empty() ||
-        !CFileReplacements::Read(item.path, &target, &bytes, &identity, &reason)) {
+    const bool read =
+        reason.empty() && CFileReplacements::Read(item.path, &target, &bytes, &identity, &reason);
+    if (identity.nMode != 0 && !met.insert(FileId{identity.nDevice, identity.nInode}).second) {
+      continue;
+    }
+    if (!read) {
       reporter->Error(name, reason);
       reporter->FileDone(false, false, true);
       continue;
