@@ -288,6 +288,36 @@ TEST_F(ToId3v2Test, AFileUnderSeveralNamesIsUpgradedOnce) {
   EXPECT_TRUE(Contains(refused.err, "0 read, 0 changed, 1 failed")) << refused.err;
 }
 
+// A file that changed between the read and the rename is left as it is. It
+// failed, unless it now holds what the run would have written: two runs at
+// once over the same files both end well, the slower one changing nothing.
+TEST_F(ToId3v2Test, AFileAnotherRunUpgradedMeanwhileIsNoFailure) {
+  Write("song.mp3", Frames(1) + Block({"Title", "Artist", "", "", "", 1, 12}));
+  const TempDir signals;
+  const auto first = Start("check:pause", {"--to-id3v2", "song.mp3"},
+                           {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
+  const ProcessResult second = Run({"--to-id3v2", "song.mp3"});
+  EXPECT_EQ(second.nExitCode, 0) << second.err;
+  EXPECT_EQ(second.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  const std::string upgraded = Read("song.mp3");
+  std::ofstream(signals.Path() / "resume").put('1');
+  const ProcessResult one = first->Process().Wait();
+  EXPECT_EQ(one.nExitCode, 0) << one.err;
+  EXPECT_EQ(one.err, "id3v1tag: 1 read, 0 changed, 0 failed\n");
+  EXPECT_TRUE(SameBytes(Read("song.mp3"), upgraded));
+
+  // Another program's change leaves the file in need of the frames: a failure.
+  const std::string plain = Frames(1) + Block({"Other", "", "", "", "", 1, 12});
+  Write("other.mp3", plain);
+  const ProcessResult changed = RunWithHooks("check:append=1", {"--to-id3v2", "other.mp3"});
+  EXPECT_EQ(changed.nExitCode, 1);
+  EXPECT_EQ(changed.err,
+            "id3v1tag: other.mp3: the file changed during the run; left as it is\n"
+            "id3v1tag: 1 read, 0 changed, 1 failed\n");
+  EXPECT_TRUE(SameBytes(Read("other.mp3"), plain + "\x55"));
+}
+
 // The copies a run makes beside the files, by the name they are given.
 std::vector<std::string> CopiesIn(const fs::path& folder) {
   std::vector<std::string> copies;

@@ -62,7 +62,10 @@ class CFileReplacements {
   // How many copies are staged and not yet replaced or dropped.
   size_t Staged() const { return m_nOpen; }
   bool SyncCopies(std::filesystem::path* where, std::string* reason);
-  bool Replace(size_t index, std::string* reason);
+  enum class Replaced { kDone, kChangedMeanwhile, kFailed };
+  // kChangedMeanwhile: the file is not what Read saw (another program, or
+  // another run, changed or replaced it); left as it is, as on kFailed.
+  Replaced Replace(size_t index, std::string* reason);
   bool SyncRenames(std::filesystem::path* where, std::string* reason);
 
  private:

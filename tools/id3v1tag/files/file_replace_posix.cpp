@@ -239,24 +239,26 @@ bool CFileReplacements::SyncCopies(fs::path* where, std::string* reason) {
   return true;
 }
 
-bool CFileReplacements::Replace(size_t index, std::string* reason) {
+CFileReplacements::Replaced CFileReplacements::Replace(size_t index, std::string* reason) {
   Copy& copy = m_copies[index];
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, copy.target);
   const int fd = ::open(copy.target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *reason = "cannot open the file again: " + PosixReason(errno);
     Drop(&copy);
-    return false;
+    return Replaced::kFailed;
   }
   // Runs of the tool on one file take turns.
   struct stat locked {};
   struct stat named {};
   bool ok = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0;
+  bool changed = false;
   if (!ok) {
     *reason = "cannot lock the file: " + PosixReason(errno);
   } else if (!SameIdentity(locked, copy.identity)) {
     *reason = "the file changed during the run; left as it is";
     ok = false;
+    changed = true;
   } else if (::stat(copy.target.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
              named.st_dev != locked.st_dev) {
     *reason = "another file took the file's name during the run; left as it is";
@@ -279,7 +281,8 @@ bool CFileReplacements::Replace(size_t index, std::string* reason) {
     Drop(&copy);
   }
   ::close(fd);
-  return ok;
+  if (ok) return Replaced::kDone;
+  return changed ? Replaced::kChangedMeanwhile : Replaced::kFailed;
 }
 
 bool CFileReplacements::SyncRenames(fs::path* where, std::string* reason) {
