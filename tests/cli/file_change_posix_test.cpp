@@ -3,7 +3,8 @@
 // directory the user may not read (the tool run as an ordinary user, through
 // setpriv when the test runs as root); names that lead to no regular file are
 // refused without waiting, names that are no UTF-8 work; a file system
-// mounted read-only refuses every change and still shows its tags.
+// mounted read-only refuses every change and still shows its tags; output to
+// a pipe whose reader is gone ends the run as in GNU tools.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -136,6 +137,38 @@ TEST_F(ToolTest, NamesThatLeadToNoRegularFileAreRefused) {
   const ProcessResult written = Run({"--title=X", latin1});
   EXPECT_EQ(written.nExitCode, 0) << written.err;
   EXPECT_EQ(Read(latin1).substr(Frames(1).size(), 4), std::string("TAGX", 4));
+}
+
+TEST_F(ToolTest, APipeWhoseReaderIsGoneEndsTheRunAsInGnuTools) {
+  // More output than a pipe and the tool's buffer hold, into a pipe that no
+  // one reads ("| true"): a write meets the closed pipe whenever the reader
+  // goes. With SIGPIPE as it comes (default) the signal ends the tool with
+  // nothing said, as "| head -1" wants; with SIGPIPE ignored the write fails
+  // with EPIPE, told as a write error.
+  for (int i = 0; i < 2000; ++i) {
+    Write("many/" + std::to_string(10000 + i) + ".mp3",
+          Frames(1) + Block({"A title that fills the line", "", "", "", "", 1, 17}));
+  }
+  const struct {
+    const char* signal;
+    const char* status;
+    const char* err;
+  } rows[] = {{"--default-signal=PIPE", "141\n", ""},
+              {"--ignore-signal=PIPE", "1\n", "id3v1tag: write error: Broken pipe\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.signal);
+    const ProcessResult result = RunThrough(
+        "/bin/bash",
+        {"-c", "env " + std::string(row.signal) + " \"$@\" | true; echo \"${PIPESTATUS[0]}\"",
+         "bash"},
+        {"-r", "--json", "many"});
+    EXPECT_EQ(result.out, row.status);
+    if (*row.err == '\0') {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    }
+  }
 }
 
 }  // namespace
