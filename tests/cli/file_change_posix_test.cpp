@@ -3,7 +3,8 @@
 // directory the user may not read (the tool run as an ordinary user, through
 // setpriv when the test runs as root); names that lead to no regular file are
 // refused without waiting, names that are no UTF-8 work; a file system
-// mounted read-only refuses every change and still shows its tags; output to
+// mounted read-only refuses every change and still shows its tags; a walk
+// passes over audio names that lead to no regular file; output to
 // a pipe whose reader is gone ends the run as in GNU tools.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -137,6 +138,26 @@ TEST_F(ToolTest, NamesThatLeadToNoRegularFileAreRefused) {
   const ProcessResult written = Run({"--title=X", latin1});
   EXPECT_EQ(written.nExitCode, 0) << written.err;
   EXPECT_EQ(Read(latin1).substr(Frames(1).size(), 4), std::string("TAGX", 4));
+}
+
+TEST_F(ToolTest, AWalkTakesRegularAudioFilesAndPassesOverTheRest) {
+  // Links to files are followed, links to folders are not (this one would
+  // lead the walk round again), and audio names that lead to no regular file
+  // are passed over without a word, where a name given would be refused.
+  Write("walk/a.mp3", Frames(1) + Block({"A", "", "", "", "", 1, 17}));
+  Write("walk/sub.mp3/b.mp3", Frames(1) + Block({"B", "", "", "", "", 2, 17}));
+  fs::create_symlink("a.mp3", Path("walk/link.mp3"));
+  fs::create_symlink("..", Path("walk/up.mp3"));
+  fs::create_symlink("nowhere.mp3", Path("walk/dangling.mp3"));
+  fs::create_symlink("loop.mp3", Path("walk/loop.mp3"));
+  ASSERT_EQ(::mkfifo(Path("walk/pipe.mp3").c_str(), 0644), 0);
+  const ProcessResult result = Run({"-r", "--json", "--fields=title", "walk"});
+  EXPECT_EQ(result.nExitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "id3v1tag: 3 read, 0 changed, 0 failed\n");
+  EXPECT_EQ(result.out,
+            "{\"file\":\"walk/a.mp3\",\"tag\":{\"title\":\"A\"}}\n"
+            "{\"file\":\"walk/link.mp3\",\"tag\":{\"title\":\"A\"}}\n"
+            "{\"file\":\"walk/sub.mp3/b.mp3\",\"tag\":{\"title\":\"B\"}}\n");
 }
 
 TEST_F(ToolTest, APipeWhoseReaderIsGoneEndsTheRunAsInGnuTools) {
