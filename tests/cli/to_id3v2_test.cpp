@@ -11,6 +11,7 @@
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
@@ -238,6 +239,38 @@ TEST_F(ToId3v2Test, WhatTheId3v2TagHasStaysUnlessOverwritten) {
   const std::map<std::string, std::string> overwritten = {{"TIT2", kino.titles[0].utf8},
                                                           {"TPE1", "Кино"}};
   EXPECT_EQ(TagLibFrames(Path("song.mp3")), overwritten);
+}
+
+// An ID3v2 tag the file has is saved in the version the run writes when it
+// gets frames (2.3 becomes 2.4 without --id3v2-version=3, as TagLib and
+// mutagen save), and stays as it is when it gets none.
+TEST_F(ToId3v2Test, ATagThatGetsFramesIsSavedInTheVersionAsked) {
+  const struct {
+    const char* name;
+    Args options;
+    std::string artist;  // the ID3v1 tag's; empty gives the ID3v2 tag nothing new
+    unsigned version;
+  } rows[] = {{"frames, default", {}, "Artist", 4},
+              {"frames, version 3", {"--id3v2-version=3"}, "Artist", 3},
+              {"nothing new", {}, "", 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Write("song.mp3", Frames(1) + Block({"Title", row.artist, "", "", "", -1, 255}));
+    {
+      TagLib::MPEG::File file(Path("song.mp3").c_str(), false);
+      file.ID3v2Tag(true)->setTitle("Own title");
+      ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                            TagLib::ID3v2::v3, TagLib::File::DoNotDuplicate));
+    }
+    Args args = row.options;
+    args.insert(args.end(), {"--to-id3v2", "song.mp3"});
+    const ProcessResult run = Run(args);
+    EXPECT_EQ(run.nExitCode, 0) << run.err;
+    TagLib::MPEG::File file(Path("song.mp3").c_str(), false);
+    ASSERT_NE(file.ID3v2Tag(), nullptr);
+    EXPECT_EQ(file.ID3v2Tag()->header()->majorVersion(), row.version);
+    EXPECT_EQ(file.ID3v2Tag()->title().to8Bit(true), "Own title");
+  }
 }
 
 TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
