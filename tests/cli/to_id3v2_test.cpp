@@ -351,6 +351,31 @@ TEST_F(ToId3v2Test, AFileAnotherRunUpgradedMeanwhileIsNoFailure) {
   EXPECT_TRUE(SameBytes(Read("other.mp3"), plain + "\x55"));
 }
 
+// An ID3v1 write that waits for the lock of a file --to-id3v2 is replacing
+// writes into the file the name holds once it has the lock, the new one: a
+// change into the old file, which no name holds any more, would be lost.
+TEST_F(ToId3v2Test, AWriteWaitingWhileTheFileIsReplacedGoesIntoTheNewFile) {
+  Write("song.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
+  const TempDir signals;
+  const auto upgrade = Start("write:pause", {"--to-id3v2", "song.mp3"},
+                             {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
+  const auto write = Start("", {"--artist=Second", "song.mp3"});
+  const std::string waiting =
+      "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
+  ASSERT_TRUE(WaitUntil([&] { return Contains(write->Process().ErrSoFar(), waiting); }));
+  std::ofstream(signals.Path() / "resume").put('1');
+  const ProcessResult upgraded = upgrade->Process().Wait();
+  const ProcessResult written = write->Process().Wait();
+  EXPECT_EQ(upgraded.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  EXPECT_EQ(written.nExitCode, 0) << written.err;
+  EXPECT_EQ(written.err, waiting + "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  const std::vector<json> shown = JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["tag"], json::parse(R"({"title":"Title","artist":"Second"})"));
+  EXPECT_EQ(TagLibFrames(Path("song.mp3")).at("TIT2"), "Title");
+}
+
 // The copies a run makes beside the files, by the name they are given.
 std::vector<std::string> CopiesIn(const fs::path& folder) {
   std::vector<std::string> copies;
