@@ -376,6 +376,32 @@ TEST_F(ToId3v2Test, AWriteWaitingWhileTheFileIsReplacedGoesIntoTheNewFile) {
   EXPECT_EQ(TagLibFrames(Path("song.mp3")).at("TIT2"), "Title");
 }
 
+// A name --to-id3v2 cannot take is told as an ID3v1 write tells it, and a
+// JSON dry run gives it its line, as the show command does.
+TEST_F(ToId3v2Test, NamesThatLeadToNoFileAreToldAsInEveryRun) {
+  fs::create_symlink("nowhere.mp3", Path("dangling.mp3"));
+  fs::create_symlink("loop.mp3", Path("loop.mp3"));
+  fs::create_directory(Path("folder.mp3"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {{"missing.mp3", "no such file"},
+              {"dangling.mp3", "no such file"},
+              {"loop.mp3", "too many levels of symbolic links"},
+              {"folder.mp3", "is a directory (use -r to go into it)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string told = std::string("id3v1tag: ") + row.name + ": " + row.reason + "\n";
+    EXPECT_TRUE(Contains(Run({"--title=X", row.name}).err, told));
+    const ProcessResult upgrade = Run({"--to-id3v2", row.name});
+    EXPECT_EQ(upgrade.nExitCode, 1);
+    EXPECT_EQ(upgrade.err, told + "id3v1tag: 0 read, 0 changed, 1 failed\n");
+    const ProcessResult dry = Run({"--to-id3v2", "-n", "--json", row.name});
+    EXPECT_EQ(dry.nExitCode, 1);
+    EXPECT_EQ(JsonLines(dry.out), std::vector<json>({{{"file", row.name}, {"error", row.reason}}}));
+  }
+}
+
 // The copies a run makes beside the files, by the name they are given.
 std::vector<std::string> CopiesIn(const fs::path& folder) {
   std::vector<std::string> copies;

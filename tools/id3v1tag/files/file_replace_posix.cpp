@@ -129,10 +129,12 @@ void CFileReplacements::RemoveLeftovers(const fs::path& file) {
 bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector<char>* bytes,
                              FileIdentity* identity, std::string* reason) {
   // The file a symbolic link names is replaced, never the link.
+  // A name that leads nowhere is told by the open, as in every other run.
   std::error_code error;
-  *target = fs::is_symlink(path, error) ? fs::canonical(path, error) : path;
-  if (error) {
-    *reason = error.message();
+  const bool link = fs::is_symlink(path, error);
+  *target = link ? fs::canonical(path, error) : path;
+  if (link && error) {
+    *reason = PosixReason(error.value());
     return false;
   }
   const int fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -185,6 +185,16 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
                     &ignored) == Planned::kReady &&
            !upgrade.bChanges;
   };
+  // A failure on stderr and, in a JSON dry run, as the file's line as well.
+  const auto fail = [&](const std::string& name, const std::string& reason, bool read) {
+    reporter->Error(name, reason);
+    if (settings.bDryRun && settings.bJson) {
+      out.clear();
+      AppendJsonFailure(name, reason, &out);
+      WriteOutput(out);
+    }
+    reporter->FileDone(read, false, true);
+  };
   // A file reached under several names (hard links, symbolic links, a name
   // given twice) is taken once, under the first name met: a second copy of
   // it would find the file replaced by the first.
@@ -201,8 +211,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     if (!read) {
-      reporter->Error(name, reason);
-      reporter->FileDone(false, false, true);
+      fail(name, reason, false);
       continue;
     }
     uint32_t codePage = 0;
@@ -214,8 +223,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
       continue;
     }
     if (planned == Planned::kFailed) {
-      reporter->Error(name, reason);
-      reporter->FileDone(true, false, true);
+      fail(name, reason, true);
       continue;
     }
     if (settings.bDryRun) {
@@ -230,8 +238,7 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
     size_t index = 0;
     if (!replacements.Stage(target, identity, upgrade.bytes, settings.bPreserveTimes, &index,
                             &reason)) {
-      reporter->Error(name, reason);
-      reporter->FileDone(true, false, true);
+      fail(name, reason, true);
       continue;
     }
     pending.push_back({name, item.path, index});
