@@ -285,6 +285,12 @@ TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   EXPECT_TRUE(Contains(run.err, "untagged.mp3: no ID3v1 tag, nothing to write")) << run.err;
   EXPECT_TRUE(SameBytes(Read("tagged.mp3"), tagged));
   EXPECT_TRUE(SameBytes(Read("untagged.mp3"), Frames(1)));
+  // A JSON dry run has a line for each file: the refusal, no frames.
+  const ProcessResult dry = Run({"--to-id3v2", "-n", "--json", "tagged.mp3", "untagged.mp3"});
+  const std::vector<json> lines = JsonLines(dry.out);
+  ASSERT_EQ(lines.size(), 2u) << dry.out;
+  EXPECT_TRUE(Contains(lines[0].value("error", ""), "the file has 2 hard links")) << dry.out;
+  EXPECT_EQ(lines[1], json::parse(R"({"file":"untagged.mp3","frames":[]})"));
 
   const ProcessResult mixed = Run({"--to-id3v2", "--title=X", "tagged.mp3"});
   EXPECT_EQ(mixed.nExitCode, 2);

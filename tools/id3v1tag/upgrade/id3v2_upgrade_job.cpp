@@ -218,6 +218,8 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
     const Planned planned = PlanFile(module, codePages, item.path, bytes, settings, &fields,
                                      &upgrade, &codePage, &reason);
     if (planned == Planned::kNoTag) {
+      // One JSON line per file: this one gets no frames.
+      if (settings.bDryRun && settings.bJson) ShowFrames(name, 0, Id3v2Upgrade{}, true, &out);
       reporter->Note(name, "no ID3v1 tag, nothing to write");
       reporter->FileDone(true, false, false);
       continue;
