@@ -96,6 +96,10 @@ constexpr uint32_t kCodePageUtf8 = 65001;
 // The code page that code page 0 stands for: the system's ANSI code page
 // (POSIX: derived from the locale, see posix/code_pages/ansi_code_page.h).
 uint32_t GetACP();
+// The system's OEM code page, the console's (POSIX: derived from the locale
+// as the platform derives it on Unix: 437 for en-US and the fallback locale,
+// 850 for Western Europe, 866 for Russian, the ANSI page for East Asia).
+uint32_t GetOEMCP();
 
 // Lengths as the platform defines them: -1 for terminated source text (the
 // terminator is converted too), a destination size of 0 asks for the size

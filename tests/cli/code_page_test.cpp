@@ -158,6 +158,13 @@ TEST_F(CodePageTest, ACodePageGivenByNumberOrName) {
   // The same bytes read in KOI8-R are other letters.
   EXPECT_EQ(Run({"--json", "--fields=title", "--code-page", "koi8-r", "song.mp3"}).out,
             "{\"file\":\"song.mp3\",\"code_page\":20866,\"tag\":{\"title\":\"йСЙСЬЙЮ\"}}\n");
+  // The system's pages by name, in the tests' locale (C.UTF-8: en-US to the
+  // platform): ANSI 1252, OEM 437, where 0x82 is "‚" and "é".
+  Write("oem.mp3", Frames(1) + Block({"Caf\x82", "", "", "", "", 1, 12}));
+  EXPECT_EQ(Run({"--json", "--fields=title", "--code-page=ansi", "oem.mp3"}).out,
+            "{\"file\":\"oem.mp3\",\"code_page\":1252,\"tag\":{\"title\":\"Caf‚\"}}\n");
+  EXPECT_EQ(Run({"--json", "--fields=title", "--code-page=OEM", "oem.mp3"}).out,
+            "{\"file\":\"oem.mp3\",\"code_page\":437,\"tag\":{\"title\":\"Café\"}}\n");
 
   struct Row {
     std::string option;

@@ -3,7 +3,9 @@
 // directory the user may not read (the tool run as an ordinary user, through
 // setpriv when the test runs as root); names that lead to no regular file are
 // refused without waiting, names that are no UTF-8 work; a file system
-// mounted read-only refuses every change and still shows its tags.
+// mounted read-only refuses every change and still shows its tags; a walk
+// passes over audio names that lead to no regular file; output to
+// a pipe whose reader is gone ends the run as in GNU tools.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -136,6 +138,58 @@ TEST_F(ToolTest, NamesThatLeadToNoRegularFileAreRefused) {
   const ProcessResult written = Run({"--title=X", latin1});
   EXPECT_EQ(written.nExitCode, 0) << written.err;
   EXPECT_EQ(Read(latin1).substr(Frames(1).size(), 4), std::string("TAGX", 4));
+}
+
+TEST_F(ToolTest, AWalkTakesRegularAudioFilesAndPassesOverTheRest) {
+  // Links to files are followed, links to folders are not (this one would
+  // lead the walk round again), and audio names that lead to no regular file
+  // are passed over without a word, where a name given would be refused.
+  Write("walk/a.mp3", Frames(1) + Block({"A", "", "", "", "", 1, 17}));
+  Write("walk/sub.mp3/b.mp3", Frames(1) + Block({"B", "", "", "", "", 2, 17}));
+  fs::create_symlink("a.mp3", Path("walk/link.mp3"));
+  fs::create_symlink("..", Path("walk/up.mp3"));
+  fs::create_symlink("nowhere.mp3", Path("walk/dangling.mp3"));
+  fs::create_symlink("loop.mp3", Path("walk/loop.mp3"));
+  ASSERT_EQ(::mkfifo(Path("walk/pipe.mp3").c_str(), 0644), 0);
+  const ProcessResult result = Run({"-r", "--json", "--fields=title", "walk"});
+  EXPECT_EQ(result.nExitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "id3v1tag: 3 read, 0 changed, 0 failed\n");
+  EXPECT_EQ(result.out,
+            "{\"file\":\"walk/a.mp3\",\"tag\":{\"title\":\"A\"}}\n"
+            "{\"file\":\"walk/link.mp3\",\"tag\":{\"title\":\"A\"}}\n"
+            "{\"file\":\"walk/sub.mp3/b.mp3\",\"tag\":{\"title\":\"B\"}}\n");
+}
+
+TEST_F(ToolTest, APipeWhoseReaderIsGoneEndsTheRunAsInGnuTools) {
+  // More output than a pipe and the tool's buffer hold, into a pipe that no
+  // one reads ("| true"): a write meets the closed pipe whenever the reader
+  // goes. With SIGPIPE as it comes (default) the signal ends the tool with
+  // nothing said, as "| head -1" wants; with SIGPIPE ignored the write fails
+  // with EPIPE, told as a write error.
+  for (int i = 0; i < 2000; ++i) {
+    Write("many/" + std::to_string(10000 + i) + ".mp3",
+          Frames(1) + Block({"A title that fills the line", "", "", "", "", 1, 17}));
+  }
+  const struct {
+    const char* signal;
+    const char* status;
+    const char* err;
+  } rows[] = {{"--default-signal=PIPE", "141\n", ""},
+              {"--ignore-signal=PIPE", "1\n", "id3v1tag: write error: Broken pipe\n"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.signal);
+    const ProcessResult result = RunThrough(
+        "/bin/bash",
+        {"-c", "env " + std::string(row.signal) + " \"$@\" | true; echo \"${PIPESTATUS[0]}\"",
+         "bash"},
+        {"-r", "--json", "many"});
+    EXPECT_EQ(result.out, row.status);
+    if (*row.err == '\0') {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_TRUE(Contains(result.err, row.err)) << result.err;
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/textidentificationframe.h>
@@ -260,6 +261,38 @@ TEST_F(ToId3v2Test, AnUncertainCodePageIsToldForItsFile) {
   EXPECT_EQ(TagLibFrames(Path("a.mp3")), frames);
 }
 
+// An ID3v2 tag the file has is saved in the version the run writes when it
+// gets frames (2.3 becomes 2.4 without --id3v2-version=3, as TagLib and
+// mutagen save), and stays as it is when it gets none.
+TEST_F(ToId3v2Test, ATagThatGetsFramesIsSavedInTheVersionAsked) {
+  const struct {
+    const char* name;
+    Args options;
+    std::string artist;  // the ID3v1 tag's; empty gives the ID3v2 tag nothing new
+    unsigned version;
+  } rows[] = {{"frames, default", {}, "Artist", 4},
+              {"frames, version 3", {"--id3v2-version=3"}, "Artist", 3},
+              {"nothing new", {}, "", 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Write("song.mp3", Frames(1) + Block({"Title", row.artist, "", "", "", -1, 255}));
+    {
+      TagLib::MPEG::File file(Path("song.mp3").c_str(), false);
+      file.ID3v2Tag(true)->setTitle("Own title");
+      ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone,
+                            TagLib::ID3v2::v3, TagLib::File::DoNotDuplicate));
+    }
+    Args args = row.options;
+    args.insert(args.end(), {"--to-id3v2", "song.mp3"});
+    const ProcessResult run = Run(args);
+    EXPECT_EQ(run.nExitCode, 0) << run.err;
+    TagLib::MPEG::File file(Path("song.mp3").c_str(), false);
+    ASSERT_NE(file.ID3v2Tag(), nullptr);
+    EXPECT_EQ(file.ID3v2Tag()->header()->majorVersion(), row.version);
+    EXPECT_EQ(file.ID3v2Tag()->title().to8Bit(true), "Own title");
+  }
+}
+
 TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   Write("tagged.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
   Write("untagged.mp3", Frames(1));
@@ -272,6 +305,12 @@ TEST_F(ToId3v2Test, FilesItCannotReplaceAreToldAndLeftAlone) {
   EXPECT_TRUE(Contains(run.err, "untagged.mp3: no ID3v1 tag, nothing to write")) << run.err;
   EXPECT_TRUE(SameBytes(Read("tagged.mp3"), tagged));
   EXPECT_TRUE(SameBytes(Read("untagged.mp3"), Frames(1)));
+  // A JSON dry run has a line for each file: the refusal, no frames.
+  const ProcessResult dry = Run({"--to-id3v2", "-n", "--json", "tagged.mp3", "untagged.mp3"});
+  const std::vector<json> lines = JsonLines(dry.out);
+  ASSERT_EQ(lines.size(), 2u) << dry.out;
+  EXPECT_TRUE(Contains(lines[0].value("error", ""), "the file has 2 hard links")) << dry.out;
+  EXPECT_EQ(lines[1], json::parse(R"({"file":"untagged.mp3","frames":[]})"));
 
   const ProcessResult mixed = Run({"--to-id3v2", "--title=X", "tagged.mp3"});
   EXPECT_EQ(mixed.nExitCode, 2);
@@ -294,6 +333,117 @@ TEST_F(ToId3v2Test, TheNewFileKeepsPermissionsAndWithPBothTimes) {
     EXPECT_EQ(Read("song.mp3").substr(0, 3), "ID3");
     EXPECT_EQ(fs::status(Path("song.mp3")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  }
+}
+
+// A file under several names is one file, as in every writing run: upgraded,
+// shown by -n and counted once (a second copy of it would find the file
+// replaced by the first and fail), and a refused one is refused once.
+TEST_F(ToId3v2Test, AFileUnderSeveralNamesIsUpgradedOnce) {
+  Write("song.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
+  fs::create_symlink("song.mp3", Path("link.mp3"));
+  const Args names = {"--to-id3v2", "song.mp3", "link.mp3", "song.mp3"};
+  Args dry = names;
+  dry.push_back("-n");
+  const ProcessResult shown = Run(dry);
+  EXPECT_EQ(shown.nExitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, "song.mp3\n  TIT2  new      Title\n  TRCK  new      1\n"
+                       "  TCON  new      Other\n");
+  EXPECT_TRUE(Contains(shown.err, "1 read, 1 would change, 0 failed")) << shown.err;
+
+  const ProcessResult run = Run(names);
+  EXPECT_EQ(run.nExitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  EXPECT_EQ(TagLibFrames(Path("song.mp3")).at("TIT2"), "Title");
+  EXPECT_TRUE(fs::is_symlink(Path("link.mp3")));
+
+  Write("linked.mp3", Frames(1) + Block({"Linked", "", "", "", "", 1, 12}));
+  fs::create_hard_link(Path("linked.mp3"), Path("other.mp3"));
+  const ProcessResult refused = Run({"--to-id3v2", "linked.mp3", "other.mp3"});
+  EXPECT_EQ(refused.nExitCode, 1);
+  EXPECT_TRUE(Contains(refused.err, "linked.mp3: the file has 2 hard links")) << refused.err;
+  EXPECT_FALSE(Contains(refused.err, "other.mp3")) << refused.err;
+  EXPECT_TRUE(Contains(refused.err, "0 read, 0 changed, 1 failed")) << refused.err;
+}
+
+// A file that changed between the read and the rename is left as it is. It
+// failed, unless it now holds what the run would have written: two runs at
+// once over the same files both end well, the slower one changing nothing.
+TEST_F(ToId3v2Test, AFileAnotherRunUpgradedMeanwhileIsNoFailure) {
+  Write("song.mp3", Frames(1) + Block({"Title", "Artist", "", "", "", 1, 12}));
+  const TempDir signals;
+  const auto first = Start("check:pause", {"--to-id3v2", "song.mp3"},
+                           {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
+  const ProcessResult second = Run({"--to-id3v2", "song.mp3"});
+  EXPECT_EQ(second.nExitCode, 0) << second.err;
+  EXPECT_EQ(second.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  const std::string upgraded = Read("song.mp3");
+  std::ofstream(signals.Path() / "resume").put('1');
+  const ProcessResult one = first->Process().Wait();
+  EXPECT_EQ(one.nExitCode, 0) << one.err;
+  EXPECT_EQ(one.err, "id3v1tag: 1 read, 0 changed, 0 failed\n");
+  EXPECT_TRUE(SameBytes(Read("song.mp3"), upgraded));
+
+  // Another program's change leaves the file in need of the frames: a failure.
+  const std::string plain = Frames(1) + Block({"Other", "", "", "", "", 1, 12});
+  Write("other.mp3", plain);
+  const ProcessResult changed = RunWithHooks("check:append=1", {"--to-id3v2", "other.mp3"});
+  EXPECT_EQ(changed.nExitCode, 1);
+  EXPECT_EQ(changed.err,
+            "id3v1tag: other.mp3: the file changed during the run; left as it is\n"
+            "id3v1tag: 1 read, 0 changed, 1 failed\n");
+  EXPECT_TRUE(SameBytes(Read("other.mp3"), plain + "\x55"));
+}
+
+// An ID3v1 write that waits for the lock of a file --to-id3v2 is replacing
+// writes into the file the name holds once it has the lock, the new one: a
+// change into the old file, which no name holds any more, would be lost.
+TEST_F(ToId3v2Test, AWriteWaitingWhileTheFileIsReplacedGoesIntoTheNewFile) {
+  Write("song.mp3", Frames(1) + Block({"Title", "", "", "", "", 1, 12}));
+  const TempDir signals;
+  const auto upgrade = Start("write:pause", {"--to-id3v2", "song.mp3"},
+                             {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
+  const auto write = Start("", {"--artist=Second", "song.mp3"});
+  const std::string waiting =
+      "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
+  ASSERT_TRUE(WaitUntil([&] { return Contains(write->Process().ErrSoFar(), waiting); }));
+  std::ofstream(signals.Path() / "resume").put('1');
+  const ProcessResult upgraded = upgrade->Process().Wait();
+  const ProcessResult written = write->Process().Wait();
+  EXPECT_EQ(upgraded.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  EXPECT_EQ(written.nExitCode, 0) << written.err;
+  EXPECT_EQ(written.err, waiting + "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  const std::vector<json> shown = JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["tag"], json::parse(R"({"title":"Title","artist":"Second"})"));
+  EXPECT_EQ(TagLibFrames(Path("song.mp3")).at("TIT2"), "Title");
+}
+
+// A name --to-id3v2 cannot take is told as an ID3v1 write tells it, and a
+// JSON dry run gives it its line, as the show command does.
+TEST_F(ToId3v2Test, NamesThatLeadToNoFileAreToldAsInEveryRun) {
+  fs::create_symlink("nowhere.mp3", Path("dangling.mp3"));
+  fs::create_symlink("loop.mp3", Path("loop.mp3"));
+  fs::create_directory(Path("folder.mp3"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {{"missing.mp3", "no such file"},
+              {"dangling.mp3", "no such file"},
+              {"loop.mp3", "too many levels of symbolic links"},
+              {"folder.mp3", "is a directory (use -r to go into it)"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string told = std::string("id3v1tag: ") + row.name + ": " + row.reason + "\n";
+    EXPECT_TRUE(Contains(Run({"--title=X", row.name}).err, told));
+    const ProcessResult upgrade = Run({"--to-id3v2", row.name});
+    EXPECT_EQ(upgrade.nExitCode, 1);
+    EXPECT_EQ(upgrade.err, told + "id3v1tag: 0 read, 0 changed, 1 failed\n");
+    const ProcessResult dry = Run({"--to-id3v2", "-n", "--json", row.name});
+    EXPECT_EQ(dry.nExitCode, 1);
+    EXPECT_EQ(JsonLines(dry.out), std::vector<json>({{{"file", row.name}, {"error", row.reason}}}));
   }
 }
 

@@ -126,6 +126,8 @@ size_t EncodeTable(const posix::CodePageTable& table, const char16_t* source, si
 
 uint32_t GetACP() { return posix::AnsiCodePage(); }
 
+uint32_t GetOEMCP() { return posix::OemCodePage(); }
+
 int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
                         int sourceLength, char16_t* destination, int destinationSize) {
   // No source, an empty source, a negative size or a size without a buffer: 0.

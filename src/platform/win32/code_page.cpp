@@ -7,6 +7,8 @@ namespace platform {
 
 uint32_t GetACP() { return ::GetACP(); }
 
+uint32_t GetOEMCP() { return ::GetOEMCP(); }
+
 int MultiByteToWideChar(uint32_t codePage, uint32_t flags, const char* source,
                         int sourceLength, char16_t* destination, int destinationSize) {
   return ::MultiByteToWideChar(codePage, flags, source, sourceLength,

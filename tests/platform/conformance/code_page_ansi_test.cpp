@@ -27,6 +27,11 @@ TEST(AnsiCodePage, FollowsTheLocale) {
   EXPECT_EQ(used, 0);
 }
 
+TEST(AnsiCodePage, SystemPagesOfTheLocale) {
+  EXPECT_EQ(platform::GetACP(), 932u);
+  EXPECT_EQ(platform::GetOEMCP(), 932u);  // Japanese has no OEM page of its own
+}
+
 // Code page 0 gives what 932 gives, byte for byte.
 TEST(AnsiCodePage, SameAsItsPage) {
   for (int b = 1; b < 256; ++b) {

@@ -64,19 +64,32 @@ OpenResult CFileChange::Open(const std::filesystem::path& path, const std::strin
                              std::string* reason) {
   m_path = path;
   m_pDurable = durable;
-  if (!m_file.Open(path, true, reason)) return OpenResult::kFailed;
-  met->Met(m_file);
-  if (!met->Handle(m_file)) return OpenResult::kMetBefore;
-  m_timesBefore = met->FirstTimes(m_file);
-  hooks::AtLockStep(hooks::LockStep::kBeforeLock, m_path);
-  LockResult lock = m_file.Lock(false, reason);
-  if (lock == LockResult::kBusy) {
-    reporter->LockWait(name);
-    hooks::AtLockStep(hooks::LockStep::kWaiting, m_path);
-    lock = m_file.Lock(true, reason);
-    if (lock == LockResult::kBusy) *reason = "cannot lock the file";
+  // Another program may put a new file in the name's place (by a rename, as
+  // --to-id3v2 does under the lock) before the lock is had: the change then
+  // goes into the file the name holds, as it would have a moment later. A
+  // name that keeps changing hands is given up.
+  for (int tries = 0;; ++tries) {
+    if (!m_file.Open(path, true, reason)) return OpenResult::kFailed;
+    met->Met(m_file);
+    if (!met->Handle(m_file)) return OpenResult::kMetBefore;
+    m_timesBefore = met->FirstTimes(m_file);
+    hooks::AtLockStep(hooks::LockStep::kBeforeLock, m_path);
+    LockResult lock = m_file.Lock(false, reason);
+    if (lock == LockResult::kBusy) {
+      if (tries == 0) reporter->LockWait(name);
+      hooks::AtLockStep(hooks::LockStep::kWaiting, m_path);
+      lock = m_file.Lock(true, reason);
+      if (lock == LockResult::kBusy) *reason = "cannot lock the file";
+    }
+    if (lock != LockResult::kLocked) return OpenResult::kFailed;
+    bool named = false;
+    if (!m_file.IsNamedBy(path, &named, reason)) return OpenResult::kFailed;
+    if (named) break;
+    if (tries == 2) {
+      *reason = "other files took the file's name while the tool waited for it; left as it is";
+      return OpenResult::kFailed;
+    }
   }
-  if (lock != LockResult::kLocked) return OpenResult::kFailed;
   // Read under the lock: the file may have changed while the tool waited.
   if (ReadTagFrom(m_file, &m_current, reason)) return OpenResult::kOpened;
   *reason = "cannot read the file: " + *reason;

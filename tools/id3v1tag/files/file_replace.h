@@ -50,7 +50,9 @@ class CFileReplacements {
   // holds in the folder of file.
   void RemoveLeftovers(const std::filesystem::path& file);
   // The file's bytes and identity; a symbolic link is followed and its target
-  // is what gets replaced (*target). False with a reason.
+  // is what gets replaced (*target). False with a reason; *identity is set
+  // once the file is open, also for a file then refused (a directory, a file
+  // with several hard links), so that its other names can be known as it.
   static bool Read(const std::filesystem::path& path, std::filesystem::path* target,
                    std::vector<char>* bytes, FileIdentity* identity, std::string* reason);
   // Writes the copy; *index names it for Replace. keepTimes: the copy gets the
@@ -60,7 +62,10 @@ class CFileReplacements {
   // How many copies are staged and not yet replaced or dropped.
   size_t Staged() const { return m_nOpen; }
   bool SyncCopies(std::filesystem::path* where, std::string* reason);
-  bool Replace(size_t index, std::string* reason);
+  enum class Replaced { kDone, kChangedMeanwhile, kFailed };
+  // kChangedMeanwhile: the file is not what Read saw (another program, or
+  // another run, changed or replaced it); left as it is, as on kFailed.
+  Replaced Replace(size_t index, std::string* reason);
   bool SyncRenames(std::filesystem::path* where, std::string* reason);
 
  private:

@@ -129,10 +129,12 @@ void CFileReplacements::RemoveLeftovers(const fs::path& file) {
 bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector<char>* bytes,
                              FileIdentity* identity, std::string* reason) {
   // The file a symbolic link names is replaced, never the link.
+  // A name that leads nowhere is told by the open, as in every other run.
   std::error_code error;
-  *target = fs::is_symlink(path, error) ? fs::canonical(path, error) : path;
-  if (error) {
-    *reason = error.message();
+  const bool link = fs::is_symlink(path, error);
+  *target = link ? fs::canonical(path, error) : path;
+  if (link && error) {
+    *reason = PosixReason(error.value());
     return false;
   }
   const int fd = ::open(target->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -142,6 +144,18 @@ bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector
   }
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;
+  if (ok) {
+    // The times first: the read that follows may change the access time.
+    *identity = FileIdentity{static_cast<uint64_t>(info.st_dev),
+                             static_cast<uint64_t>(info.st_ino),
+                             static_cast<uint64_t>(info.st_size),
+                             Nanoseconds(info.st_mtim),
+                             Nanoseconds(info.st_ctim),
+                             Nanoseconds(info.st_atim),
+                             static_cast<uint32_t>(info.st_mode),
+                             static_cast<uint32_t>(info.st_uid),
+                             static_cast<uint32_t>(info.st_gid)};
+  }
   if (!ok) {
     *reason = PosixReason(errno);
   } else if (!S_ISREG(info.st_mode)) {
@@ -157,19 +171,7 @@ bool CFileReplacements::Read(const fs::path& path, fs::path* target, std::vector
               "mv FILE.new FILE";
     ok = false;
   }
-  if (ok) {
-    // The times first: the read that follows may change the access time.
-    *identity = FileIdentity{static_cast<uint64_t>(info.st_dev),
-                             static_cast<uint64_t>(info.st_ino),
-                             static_cast<uint64_t>(info.st_size),
-                             Nanoseconds(info.st_mtim),
-                             Nanoseconds(info.st_ctim),
-                             Nanoseconds(info.st_atim),
-                             static_cast<uint32_t>(info.st_mode),
-                             static_cast<uint32_t>(info.st_uid),
-                             static_cast<uint32_t>(info.st_gid)};
-    ok = ReadAll(fd, identity->nSize, bytes, reason);
-  }
+  if (ok) ok = ReadAll(fd, identity->nSize, bytes, reason);
   ::close(fd);
   return ok;
 }
@@ -239,24 +241,26 @@ bool CFileReplacements::SyncCopies(fs::path* where, std::string* reason) {
   return true;
 }
 
-bool CFileReplacements::Replace(size_t index, std::string* reason) {
+CFileReplacements::Replaced CFileReplacements::Replace(size_t index, std::string* reason) {
   Copy& copy = m_copies[index];
   hooks::AtChangeStep(hooks::ChangeStep::kBeforeCheck, copy.target);
   const int fd = ::open(copy.target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     *reason = "cannot open the file again: " + PosixReason(errno);
     Drop(&copy);
-    return false;
+    return Replaced::kFailed;
   }
   // Runs of the tool on one file take turns.
   struct stat locked {};
   struct stat named {};
   bool ok = ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &locked) == 0;
+  bool changed = false;
   if (!ok) {
     *reason = "cannot lock the file: " + PosixReason(errno);
   } else if (!SameIdentity(locked, copy.identity)) {
     *reason = "the file changed during the run; left as it is";
     ok = false;
+    changed = true;
   } else if (::stat(copy.target.c_str(), &named) != 0 || named.st_ino != locked.st_ino ||
              named.st_dev != locked.st_dev) {
     *reason = "another file took the file's name during the run; left as it is";
@@ -279,7 +283,8 @@ bool CFileReplacements::Replace(size_t index, std::string* reason) {
     Drop(&copy);
   }
   ::close(fd);
-  return ok;
+  if (ok) return Replaced::kDone;
+  return changed ? Replaced::kChangedMeanwhile : Replaced::kFailed;
 }
 
 bool CFileReplacements::SyncRenames(fs::path* where, std::string* reason) {

@@ -50,6 +50,10 @@ class CTagFile {
   // from the file. With wait false a lock another open file holds gives
   // kBusy at once; with wait true the call waits for it.
   LockResult Lock(bool wait, std::string* reason);
+  // Whether path still names this open file (*named): another program may
+  // have put a new file in its place by a rename since it was opened, or
+  // removed the name. False with a reason when that cannot be told.
+  bool IsNamedBy(const std::filesystem::path& path, bool* named, std::string* reason) const;
   // What Open saw of the file, before anything read it (no further system
   // call): its size, identity and times (reading may change the access time).
   uint64_t OpenedSize() const { return m_nOpenedSize; }

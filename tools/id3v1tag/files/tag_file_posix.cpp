@@ -119,6 +119,20 @@ LockResult CTagFile::Lock(bool wait, std::string* reason) {
   return LockResult::kLocked;
 }
 
+bool CTagFile::IsNamedBy(const std::filesystem::path& path, bool* named,
+                         std::string* reason) const {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    *named = false;
+    if (errno == ENOENT) return true;
+    *reason = Reason(errno);
+    return false;
+  }
+  *named = FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)} ==
+           m_identity;
+  return true;
+}
+
 bool CTagFile::Size(uint64_t* size, std::string* reason) const {
   struct stat info {};
   if (::fstat(Fd(m_hFile), &info) != 0) {

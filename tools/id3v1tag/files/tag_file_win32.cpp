@@ -128,6 +128,33 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   return true;
 }
 
+bool CTagFile::IsNamedBy(const std::filesystem::path& path, bool* named,
+                         std::string* reason) const {
+  *named = false;
+  // No access asked: only the file's identity is read.
+  const HANDLE file = ::CreateFileW(path.c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    *reason = Reason(error);
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool read = ::GetFileInformationByHandle(file, &info) != 0;
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  if (!read) {
+    *reason = Reason(error);
+    return false;
+  }
+  *named = FileId{info.dwVolumeSerialNumber,
+                  (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow} ==
+           m_identity;
+  return true;
+}
+
 void CTagFile::Close() {
   if (Handle(m_hFile) != INVALID_HANDLE_VALUE) {
     // Windows releases a closed handle's locks only some time later.

@@ -4,6 +4,7 @@
 
 #include "code_page_name/code_page_name.h"
 #include "common/ascii.h"
+#include "platform/platform.h"
 
 namespace id3v1tag {
 
@@ -17,11 +18,18 @@ bool ParseCodePageOption(const std::string& text, CodePageOption* option, std::s
     *option = {CodePageOption::Kind::kPerFolder, 0};
     return true;
   }
+  // The system's two code pages by name: ANSI (the one the tool uses by
+  // default) and OEM (the console's), as Windows pairs them with the locale.
+  if (lower == "ansi" || lower == "oem") {
+    *option = {CodePageOption::Kind::kGiven, lower == "ansi" ? platform::GetACP()
+                                                             : platform::GetOEMCP()};
+    return true;
+  }
   const std::optional<uint32_t> codePage = code_page_name::CodePageFromName(text);
   if (!codePage) {
     *error = "unknown code page \"" + text +
              "\" (a number, a name such as cp1251, koi8-r, shift_jis, gbk, big5, euc-kr, or "
-             "auto, auto-dir)";
+             "ansi, oem, auto, auto-dir)";
     return false;
   }
   *option = {CodePageOption::Kind::kGiven, *codePage};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "MemID3V1/AttributeIds.h"
 #include "common/utf.h"
@@ -88,12 +90,38 @@ void ShowFrames(const std::string& name, TagCodePage codePage, const Id3v2Upgrad
 
 struct Pending {
   std::string name;
+  std::filesystem::path path;
   size_t nIndex;
 };
 
+enum class Planned { kReady, kNoTag, kFailed };
+
+// The upgrade of a file from its bytes: the ID3v1 tag's fields, read in the
+// code page chosen for it (*codePage), planned as frames.
+Planned PlanFile(const CTagModule& module, CCodePageChoice* codePages,
+                 const std::filesystem::path& path, const std::vector<char>& bytes,
+                 const UpgradeSettings& settings, std::vector<Id3v1Field>* fields,
+                 Id3v2Upgrade* upgrade, TagCodePage* codePage, std::string* reason) {
+  FileTag tag;
+  tag.nSize = bytes.size();
+  tag.bHasTag = FileEndOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ==
+                FileEnd::kId3v1Tag;
+  if (!tag.bHasTag) return Planned::kNoTag;
+  std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
+  *codePage = codePages->Use(path, tag);
+  if (!FieldsOf(module, tag.block, fields, reason) ||
+      !PlanId3v2Upgrade(bytes, *fields, settings.nVersion, settings.bOverwrite, upgrade, reason)) {
+    return Planned::kFailed;
+  }
+  return Planned::kReady;
+}
+
 // The batch's copies made durable, put in their places, and the renames made
-// durable; each file reported once its fate is known.
+// durable; each file reported once its fate is known. A file that changed
+// since it was read is left as it is; it failed unless it now needs nothing
+// (doneMeanwhile: another run gave it the same frames).
 void FinishBatch(CFileReplacements* replacements, std::vector<Pending>* pending,
+                 const std::function<bool(const std::filesystem::path&)>& doneMeanwhile,
                  CReporter* reporter) {
   std::filesystem::path where;
   std::string reason;
@@ -102,8 +130,14 @@ void FinishBatch(CFileReplacements* replacements, std::vector<Pending>* pending,
   std::vector<std::string> replaced;
   for (const Pending& file : *pending) {
     // A batch whose copies may not be on disk replaces nothing.
-    if (synced && replacements->Replace(file.nIndex, &reason)) {
+    const CFileReplacements::Replaced result =
+        synced ? replacements->Replace(file.nIndex, &reason) : CFileReplacements::Replaced::kFailed;
+    if (result == CFileReplacements::Replaced::kDone) {
       replaced.push_back(file.name);
+      continue;
+    }
+    if (result == CFileReplacements::Replaced::kChangedMeanwhile && doneMeanwhile(file.path)) {
+      reporter->FileDone(true, false, false);
       continue;
     }
     if (synced) reporter->Error(file.name, reason);
@@ -137,34 +171,57 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
   std::vector<Id3v1Field> fields;
   Id3v2Upgrade upgrade;
   std::string out;
+  const auto doneMeanwhile = [&](const std::filesystem::path& path) {
+    std::filesystem::path target;
+    FileIdentity identity;
+    TagCodePage codePage;
+    std::string ignored;
+    return CFileReplacements::Read(path, &target, &bytes, &identity, &ignored) &&
+           PlanFile(module, codePages, path, bytes, settings, &fields, &upgrade, &codePage,
+                    &ignored) == Planned::kReady &&
+           !upgrade.bChanges;
+  };
+  // A failure on stderr and, in a JSON dry run, as the file's line as well.
+  const auto fail = [&](const std::string& name, const std::string& reason, bool read) {
+    reporter->Error(name, reason);
+    if (settings.bDryRun && settings.bJson) {
+      out.clear();
+      AppendJsonFailure(name, reason, &out);
+      WriteOutput(out);
+    }
+    reporter->FileDone(read, false, true);
+  };
+  // A file reached under several names (hard links, symbolic links, a name
+  // given twice) is taken once, under the first name met: a second copy of
+  // it would find the file replaced by the first.
+  std::set<FileId> met;
   for (const FileItem& item : items) {
     const std::string name = TextOf(item.path);
     std::string reason = item.error;
     std::filesystem::path target;
-    FileIdentity identity;
+    FileIdentity identity;  // nMode 0 until Read opened the file
     if (!settings.bDryRun) replacements.RemoveLeftovers(item.path);
-    if (!reason.empty() ||
-        !CFileReplacements::Read(item.path, &target, &bytes, &identity, &reason)) {
-      reporter->Error(name, reason);
-      reporter->FileDone(false, false, true);
+    const bool read =
+        reason.empty() && CFileReplacements::Read(item.path, &target, &bytes, &identity, &reason);
+    if (identity.nMode != 0 && !met.insert(FileId{identity.nDevice, identity.nInode}).second) {
       continue;
     }
-    FileTag tag;
-    tag.nSize = bytes.size();
-    tag.bHasTag = FileEndOf({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ==
-                  FileEnd::kId3v1Tag;
-    if (!tag.bHasTag) {
+    if (!read) {
+      fail(name, reason, false);
+      continue;
+    }
+    TagCodePage codePage;
+    const Planned planned = PlanFile(module, codePages, item.path, bytes, settings, &fields,
+                                     &upgrade, &codePage, &reason);
+    if (planned == Planned::kNoTag) {
+      // One JSON line per file: this one gets no frames.
+      if (settings.bDryRun && settings.bJson) ShowFrames(name, TagCodePage{}, Id3v2Upgrade{}, true, &out);
       reporter->Note(name, "no ID3v1 tag, nothing to write");
       reporter->FileDone(true, false, false);
       continue;
     }
-    std::copy(bytes.end() - kTagSize, bytes.end(), tag.block.begin());
-    const TagCodePage codePage = codePages->Use(item.path, tag);
-    if (!FieldsOf(module, tag.block, &fields, &reason) ||
-        !PlanId3v2Upgrade(bytes, fields, settings.nVersion, settings.bOverwrite, &upgrade,
-                          &reason)) {
-      reporter->Error(name, reason);
-      reporter->FileDone(true, false, true);
+    if (planned == Planned::kFailed) {
+      fail(name, reason, true);
       continue;
     }
     if (settings.bDryRun) {
@@ -183,14 +240,15 @@ int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
     size_t index = 0;
     if (!replacements.Stage(target, identity, upgrade.bytes, settings.bPreserveTimes, &index,
                             &reason)) {
-      reporter->Error(name, reason);
-      reporter->FileDone(true, false, true);
+      fail(name, reason, true);
       continue;
     }
-    pending.push_back({name, index});
-    if (pending.size() == kBatchFiles) FinishBatch(&replacements, &pending, reporter);
+    pending.push_back({name, item.path, index});
+    if (pending.size() == kBatchFiles) {
+      FinishBatch(&replacements, &pending, doneMeanwhile, reporter);
+    }
   }
-  if (!pending.empty()) FinishBatch(&replacements, &pending, reporter);
+  if (!pending.empty()) FinishBatch(&replacements, &pending, doneMeanwhile, reporter);
   reporter->Finish();
   return reporter->Failed() == 0 ? kExitOk : kExitFailed;
 }

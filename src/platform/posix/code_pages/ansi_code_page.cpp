@@ -1,6 +1,8 @@
 #include "platform/posix/code_pages/ansi_code_page.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "common/ascii.h"
@@ -71,35 +73,91 @@ constexpr LocaleCodePage kLocaleCodePages[] = {
     {"zh-hant", 950}, {"zh-hk", 950}, {"zh-mo", 950}, {"zh-sg", 936}, {"zh-tw", 950},
 };
 
+// The locales whose ANSI code page is 1252 and whose OEM code page is 850,
+// sorted by name (as the platform's own locale data gives them); the other
+// 1252 locales, en-US among them, and the fallback locale have 437.
+constexpr const char* kOem850Locales[] = {
+    "af", "af-na", "af-za", "arn", "arn-cl", "bin", "bin-ng", "br", "br-fr", "ca", "ca-ad", "ca-es",
+    "ca-es-valencia", "ca-fr", "ca-it", "co", "co-fr", "cy", "cy-gb", "da", "da-dk", "da-gl", "de",
+    "de-at", "de-be", "de-ch", "de-de", "de-de_phoneb", "de-li", "de-lu", "dsb", "dsb-de", "en-001",
+    "en-029", "en-ag", "en-ai", "en-as", "en-au", "en-bb", "en-be", "en-bm", "en-bs", "en-bw",
+    "en-bz", "en-ca", "en-cc", "en-ck", "en-cm", "en-cx", "en-dg", "en-dm", "en-er", "en-fj",
+    "en-fk", "en-fm", "en-gb", "en-gd", "en-gg", "en-gh", "en-gi", "en-gm", "en-gu", "en-gy",
+    "en-hk", "en-id", "en-ie", "en-im", "en-io", "en-je", "en-jm", "en-ke", "en-ki", "en-kn",
+    "en-ky", "en-lc", "en-lr", "en-ls", "en-mg", "en-mh", "en-mo", "en-mp", "en-ms", "en-mt",
+    "en-mu", "en-mw", "en-na", "en-nf", "en-ng", "en-nr", "en-nu", "en-nz", "en-pg", "en-pk",
+    "en-pn", "en-pr", "en-pw", "en-rw", "en-sb", "en-sc", "en-sd", "en-sh", "en-sl", "en-ss",
+    "en-sx", "en-sz", "en-tc", "en-tk", "en-to", "en-tt", "en-tv", "en-tz", "en-ug", "en-um",
+    "en-vc", "en-vg", "en-vi", "en-vu", "en-ws", "en-zm", "es", "es-419", "es-ar", "es-bo", "es-cl",
+    "es-co", "es-cr", "es-cu", "es-do", "es-ea", "es-ec", "es-es", "es-es_tradnl", "es-gq", "es-gt",
+    "es-hn", "es-ic", "es-mx", "es-ni", "es-pa", "es-pe", "es-ph", "es-pr", "es-py", "es-sv",
+    "es-us", "es-uy", "es-ve", "eu", "eu-es", "ff", "ff-latn", "ff-latn-cm", "ff-latn-gn",
+    "ff-latn-mr", "ff-latn-ng", "ff-latn-sn", "fi", "fi-fi", "fo", "fo-fo", "fr", "fr-029", "fr-be",
+    "fr-bf", "fr-bi", "fr-bj", "fr-bl", "fr-ca", "fr-cd", "fr-cf", "fr-cg", "fr-ch", "fr-ci",
+    "fr-cm", "fr-dj", "fr-dz", "fr-fr", "fr-ga", "fr-gf", "fr-gn", "fr-gp", "fr-gq", "fr-ht",
+    "fr-km", "fr-lu", "fr-ma", "fr-mc", "fr-mf", "fr-mg", "fr-ml", "fr-mq", "fr-mr", "fr-mu",
+    "fr-nc", "fr-ne", "fr-pf", "fr-pm", "fr-re", "fr-rw", "fr-sc", "fr-sn", "fr-sy", "fr-td",
+    "fr-tg", "fr-tn", "fr-vu", "fr-wf", "fr-yt", "fy", "fy-nl", "ga", "ga-ie", "gd", "gd-gb", "gl",
+    "gl-es", "gn", "gn-py", "gsw", "gsw-ch", "gsw-fr", "gsw-li", "hsb", "hsb-de", "id", "id-id",
+    "is", "is-is", "it", "it-ch", "it-it", "it-sm", "jv", "jv-latn", "jv-latn-id", "kl", "kl-gl",
+    "kr", "kr-latn", "kr-latn-ng", "lb", "lb-lu", "moh", "moh-ca", "ms", "ms-bn", "ms-id", "ms-my",
+    "ms-sg", "nb", "nb-no", "nb-sj", "nl", "nl-aw", "nl-be", "nl-bq", "nl-cw", "nl-nl", "nl-sr",
+    "nl-sx", "nn", "nn-no", "no", "nso", "nso-za", "oc", "oc-fr", "pt", "pt-ao", "pt-br", "pt-cv",
+    "pt-gw", "pt-mo", "pt-mz", "pt-pt", "pt-st", "pt-tl", "quc", "quc-latn", "quc-latn-gt", "quz",
+    "quz-bo", "quz-ec", "quz-pe", "rm", "rm-ch", "se", "se-fi", "se-no", "se-se", "sma", "sma-no",
+    "sma-se", "smj", "smj-no", "smj-se", "smn", "smn-fi", "sms", "sms-fi", "sv", "sv-ax", "sv-fi",
+    "sv-se", "tn", "tn-bw", "tn-za", "tzm", "tzm-latn", "tzm-latn-dz", "wa", "wa-be", "wo", "wo-sn",
+    "xh", "xh-za", "zu", "zu-za",
+};
+
 // Longer names are no locale the platform knows.
 constexpr size_t kNameMax = 84;
+
+// The Windows locale name of a POSIX locale name, in lower case; none for an
+// empty or overlong name.
+std::optional<std::string> KnownName(const char* localeName) {
+  if (localeName == nullptr || localeName[0] == 0 || std::strlen(localeName) >= kNameMax) {
+    return std::nullopt;
+  }
+  std::string name = WindowsLocaleNameOf(localeName);
+  for (char& c : name) c = ascii::ToLower(c);
+  return name;
+}
+
+// The entry of a table sorted by name (nameOf(entry)), or null.
+template <typename Entry, size_t n, typename NameOf>
+const Entry* Find(const Entry (&table)[n], const std::string& name, NameOf nameOf) {
+  const Entry* found = std::lower_bound(table, table + n, name, [&](const Entry& entry,
+                                                                      const std::string& wanted) {
+    return std::strcmp(nameOf(entry), wanted.c_str()) < 0;
+  });
+  return found != table + n && name == nameOf(*found) ? found : nullptr;
+}
 
 }  // namespace
 
 uint32_t AnsiCodePageForLocale(const char* localeName) {
-  if (localeName == nullptr || localeName[0] == 0) {
-    return 1252;
+  const std::optional<std::string> name = KnownName(localeName);
+  if (!name) return 1252;  // C, POSIX and unknown names
+  const LocaleCodePage* found = Find(kLocaleCodePages, *name, [](const LocaleCodePage& e) { return e.name; });
+  return found != nullptr ? found->codePage : 1252;
+}
+
+uint32_t OemCodePageForLocale(const char* localeName) {
+  const uint32_t ansi = AnsiCodePageForLocale(localeName);
+  const std::optional<std::string> name = KnownName(localeName);
+  switch (ansi) {
+    case 1250: return 852;
+    case 1251: return name && (name->rfind("sr-cyrl", 0) == 0 || name->rfind("bs-cyrl", 0) == 0)
+                          ? 855 : 866;
+    case 1252: return name && Find(kOem850Locales, *name, [](const char* e) { return e; }) != nullptr ? 850 : 437;
+    case 1253: return 737;
+    case 1254: return 857;
+    case 1255: return 862;
+    case 1256: return 720;
+    case 1257: return 775;
+    default: return ansi;  // 874, 932, 936, 949, 950, 1258, 65001
   }
-  if (std::strlen(localeName) >= kNameMax) {
-    return 1252;
-  }
-  std::string name = WindowsLocaleNameOf(localeName);
-  for (char& c : name) c = ascii::ToLower(c);
-  size_t low = 0;
-  size_t high = sizeof kLocaleCodePages / sizeof kLocaleCodePages[0];
-  while (low < high) {
-    const size_t mid = (low + high) / 2;
-    const int order = std::strcmp(kLocaleCodePages[mid].name, name.c_str());
-    if (order == 0) {
-      return kLocaleCodePages[mid].codePage;
-    }
-    if (order < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return 1252;  // C, POSIX and unknown names
 }
 
 const char* CharacterTypeLocaleName() { return LocaleVariable("LC_CTYPE"); }
@@ -107,6 +165,11 @@ const char* CharacterTypeLocaleName() { return LocaleVariable("LC_CTYPE"); }
 uint32_t AnsiCodePage() {
   // Initialised once, thread-safe, on the first call.
   static const uint32_t codePage = AnsiCodePageForLocale(CharacterTypeLocaleName());
+  return codePage;
+}
+
+uint32_t OemCodePage() {
+  static const uint32_t codePage = OemCodePageForLocale(CharacterTypeLocaleName());
   return codePage;
 }
 
