@@ -5,7 +5,9 @@
 #   - "-r" walking the folder against the same files named on the command line;
 #   - --json against the text output;
 #   - writing the title of every file against id3tool writing it followed by
-#     one syncfs(2) of the file system (what makes id3tool's changes durable);
+#     one syncfs(2) of the file system (what makes id3tool's changes durable),
+#     and the system calls each makes per file written (strace -c over runs of
+#     500 and 1,000 of the files: the difference, so that start-up counts not);
 #   - showing the files against mp3info and id3tool given the same names.
 # Runs are interleaved (the order rotating, after two warm-up rounds), each
 # one process started with posix_spawn, output to /dev/null; ratios are of
@@ -26,7 +28,7 @@ modes="${MEMID3V1_CLI_MODES:-read write}"
 
 source "$root/bench/cli_common.sh"
 cli_bench_tool "$@"
-cli_bench_need /usr/bin/mp3info /usr/bin/id3tool python3
+cli_bench_need /usr/bin/mp3info /usr/bin/id3tool /usr/bin/strace python3
 
 mkdir -p "$root/build"
 work="${MEMID3V1_CLI_WORK:-$(mktemp -d "$root/build/cli-modes.XXXXXX")}"
@@ -37,7 +39,7 @@ sync -f .
 stat -f -c 'file system: %T' .
 
 python3 - "$tool" "$runs" "$modes" <<'MEASURE'
-import ctypes, os, resource, statistics, sys, time
+import collections, ctypes, os, resource, statistics, subprocess, sys, tempfile, time
 tool, runs, modes = sys.argv[1], int(sys.argv[2]), sys.argv[3].split()
 # Room for 100,000 names on a command line (its limit is a quarter of the stack's).
 resource.setrlimit(resource.RLIMIT_STACK, (256 << 20, resource.getrlimit(resource.RLIMIT_STACK)[1]))
@@ -100,7 +102,35 @@ if "read" in modes:
           f"{m['id3v1tag -r --json'] / m['id3v1tag -r']:.2f} with -r")
     print(f"  {peer} / -r:   {m[peer] / m['id3v1tag -r']:.2f} (the faster peer; named: "
           f"{m[peer] / m['id3v1tag named']:.2f})")
+# The system calls of one run over the first n files, by name (strace -c,
+# threads followed).
+def calls(argv, n):
+    with tempfile.NamedTemporaryFile("r", suffix=".strace") as summary:
+        subprocess.run(["/usr/bin/strace", "-f", "-c", "-U", "name,calls", "-o", summary.name]
+                       + argv + files[:n], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        counted = collections.Counter()
+        for line in summary.read().splitlines():
+            parts = line.split()
+            if len(parts) == 2 and parts[1].isdigit() and parts[0] != "total":
+                counted[parts[0]] = int(parts[1])
+        return counted
+
+# Per file written: the calls of a run over 1,000 files less those of one over
+# 500, for 500 files (each run gives every file a new title).
+def calls_per_file(name, argv_of):
+    few, many = min(500, len(files) // 2), min(1000, len(files))
+    difference = calls(argv_of("Counted A"), many)
+    difference.subtract(calls(argv_of("Counted B"), few))
+    per_file = {call: count / (many - few) for call, count in difference.items() if count > 0}
+    total = sum(per_file.values())
+    listed = ", ".join(f"{call} {count:g}" for call, count in
+                       sorted(per_file.items(), key=lambda item: (-item[1], item[0])))
+    print(f"  {name:24} {total:5.1f} system calls per file: {listed}")
+
 if "write" in modes:
     m = measure(write_jobs)
     print(f"  write / (id3tool + syncfs): {m['id3v1tag write'] / m['id3tool write + syncfs']:.2f}")
+    calls_per_file("id3v1tag write", lambda title: [tool, "-q", f"--title={title}"])
+    calls_per_file("id3tool write", lambda title: ["/usr/bin/id3tool", f"--set-title={title}"])
 MEASURE

@@ -50,8 +50,9 @@ if [ "$what" = all ] || [ "$what" = package ]; then
 fi
 if [ "$what" = bench ]; then
   # scripts/bench.sh: Google Benchmark and TagLib; bench/cli_many_files.sh:
-  # hyperfine, GNU time, and mp3info and id3tool to compare with.
-  packages+=(libbenchmark-dev libtag1-dev pkg-config hyperfine time mp3info id3tool)
+  # hyperfine, GNU time, and mp3info and id3tool to compare with;
+  # bench/cli_modes.sh: strace, which counts the system calls of writes.
+  packages+=(libbenchmark-dev libtag1-dev pkg-config hyperfine time mp3info id3tool strace)
 fi
 
 # Locales the code-page tests run in (the system code page follows the locale).

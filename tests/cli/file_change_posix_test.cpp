@@ -4,8 +4,10 @@
 // setpriv when the test runs as root); names that lead to no regular file are
 // refused without waiting, names that are no UTF-8 work; a file system
 // mounted read-only refuses every change and still shows its tags; a walk
-// passes over audio names that lead to no regular file; output to
-// a pipe whose reader is gone ends the run as in GNU tools.
+// passes over audio names that lead to no regular file; output to a pipe
+// whose reader is gone ends the run as in GNU tools; a change leaves the
+// access time alone where the file's owner runs the tool, and is made all the
+// same where another user does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/file_times.h"
 #include "cli/tool_fixture.h"
 
 namespace cli_test {
@@ -84,6 +87,38 @@ TEST_F(ToolTest, AProgramHoldingTheFilesFlockIsWaitedFor) {
   const ProcessResult result = run->Process().Wait();
   EXPECT_EQ(result.nExitCode, 0);
   EXPECT_TRUE(Contains(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n")) << result.err;
+  EXPECT_EQ(JsonLines(Run({"--json", "--fields=title", "song.mp3"}).out).at(0)["tag"]["title"],
+            "New");
+}
+
+TEST_F(ToolTest, AChangeLeavesTheAccessTimeAlone) {
+  // An access time long past, after the modification time: a read would move
+  // it to now (relatime does so for one more than a day old), and the tool's
+  // own reads of a file it changes do not.
+  const SecondTimes past{1014768000, 981158400};  // 2002-02-27 and 2001-02-03
+  const std::string before = Frames(2) + Block({"Old", "", "", "", "", 1, 12});
+  Write("song.mp3", before);
+  ASSERT_TRUE(SetSecondTimes(Path("song.mp3"), past));
+  const ProcessResult result = Run({"--title=New", "song.mp3"});
+  EXPECT_EQ(result.nExitCode, 0);
+  EXPECT_EQ(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+  const SecondTimes after = GetSecondTimes(Path("song.mp3"));
+  EXPECT_EQ(after.nAccessed, past.nAccessed);
+  EXPECT_NE(after.nModified, past.nModified);
+  EXPECT_FALSE(SameBytes(Read("song.mp3"), before));
+}
+
+TEST_F(ToolTest, AFileOfAnotherUserIsChangedAllTheSame) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+  // Root's file, which "nobody" may write but not open without its access
+  // time (only the owner may): the tool opens it as it would without.
+  Write("song.mp3", Frames(2) + Block({"Old", "", "", "", "", 1, 12}));
+  ASSERT_EQ(::chmod(Path("song.mp3").c_str(), 0666), 0);
+  const ProcessResult result =
+      RunThrough("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups"},
+                 {"--title=New", "song.mp3"});
+  EXPECT_EQ(result.nExitCode, 0);
+  EXPECT_EQ(result.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
   EXPECT_EQ(JsonLines(Run({"--json", "--fields=title", "song.mp3"}).out).at(0)["tag"]["title"],
             "New");
 }

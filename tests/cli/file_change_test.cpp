@@ -131,30 +131,36 @@ TEST_F(ToolTest, AFailedWriteThatLeftTheFileAsItWasSaysSo) {
 
 TEST_F(ToolTest, TwoRunsOnOneFileTakeTurns) {
   // The first run stops at its write, holding the file's lock; the second
-  // waits for the lock, then writes over what the first wrote.
-  Write("song.mp3", Frames(2) + Block(kOld));
-  const std::string before = Read("song.mp3");
-  const TempDir signals;
-  const auto first = Start("write:pause", {"--title=First", "song.mp3"},
-                           {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
-  const auto second = Start("", {"--artist=Second", "song.mp3"});
-  const std::string waiting =
-      "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
-  ASSERT_TRUE(WaitUntil([&] { return Contains(second->Process().ErrSoFar(), waiting); }));
-  EXPECT_TRUE(SameBytes(Read("song.mp3"), before));
-  std::ofstream(signals.Path() / "resume").put('1');
+  // waits for the lock, then writes over what the first wrote. Without a tag
+  // the first run appends one: the second, which opened the file before, reads
+  // it at the new size.
+  for (const bool tagged : {true, false}) {
+    SCOPED_TRACE(tagged ? "a file with a tag" : "a file without a tag");
+    Write("song.mp3", Frames(2) + (tagged ? Block(kOld) : ""));
+    const std::string before = Read("song.mp3");
+    const TempDir signals;
+    const auto first = Start("write:pause", {"--title=First", "song.mp3"},
+                             {{"ID3V1TAG_TEST_SIGNALS", Utf8Of(signals.Path())}});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(signals.Path() / "paused"); }));
+    const auto second = Start("", {"--artist=Second", "song.mp3"});
+    const std::string waiting =
+        "id3v1tag: song.mp3: waiting for another program to release the file's lock\n";
+    ASSERT_TRUE(WaitUntil([&] { return Contains(second->Process().ErrSoFar(), waiting); }));
+    EXPECT_TRUE(SameBytes(Read("song.mp3"), before));
+    std::ofstream(signals.Path() / "resume").put('1');
 
-  const ProcessResult one = first->Process().Wait();
-  const ProcessResult two = second->Process().Wait();
-  EXPECT_EQ(one.nExitCode, 0);
-  EXPECT_EQ(one.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
-  EXPECT_EQ(two.nExitCode, 0);
-  EXPECT_EQ(two.err, waiting + "id3v1tag: 1 read, 1 changed, 0 failed\n");
-  const std::vector<nlohmann::json> shown =
-      JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]["tag"], nlohmann::json::parse(R"({"title":"First","artist":"Second"})"));
+    const ProcessResult one = first->Process().Wait();
+    const ProcessResult two = second->Process().Wait();
+    EXPECT_EQ(one.nExitCode, 0);
+    EXPECT_EQ(one.err, "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(two.nExitCode, 0);
+    EXPECT_EQ(two.err, waiting + "id3v1tag: 1 read, 1 changed, 0 failed\n");
+    EXPECT_EQ(Read("song.mp3").size(), Frames(2).size() + 128);
+    const std::vector<nlohmann::json> shown =
+        JsonLines(Run({"--json", "--fields=title,artist", "song.mp3"}).out);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["tag"], nlohmann::json::parse(R"({"title":"First","artist":"Second"})"));
+  }
 }
 
 TEST_F(ToolTest, WaitsForLocksAreToldOncePerRun) {

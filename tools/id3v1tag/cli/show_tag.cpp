@@ -1,7 +1,5 @@
 #include "id3v1tag/cli/show_tag.h"
 
-#include <algorithm>
-
 #include "id3v1tag/files/tag_file.h"
 #include "id3v1tag/tagging/shown_tag.h"
 
@@ -16,27 +14,14 @@ ShowRead ReadForShow(const std::filesystem::path& path) {
     return read;
   }
   read.bOpened = true;
-  // One read of the last bytes and one byte more: exactly the bytes up to
-  // the size Open saw come back only while the file still has that size, so
-  // that no second look at the size is needed.
-  const uint64_t size = file.OpenedSize();
-  const uint64_t from = size >= kTagSize ? size - kTagSize : 0;
-  const size_t wanted = static_cast<size_t>(size - from);
-  unsigned char bytes[kTagSize + 1];
-  size_t got = 0;
-  if (!file.ReadUpTo(from, bytes, wanted + 1, &got, &reason)) {
+  // The size Open saw, checked by the read itself: no second look at it.
+  bool held = false;
+  if (!ReadTagOfSize(file, file.OpenedSize(), &read.tag, &held, &reason)) {
     read.reason = "cannot read the file: " + reason;
     return read;
   }
-  if (got != wanted) {
+  if (!held) {
     read.reason = "the file changed size while it was read";
-    return read;
-  }
-  read.tag.nSize = size;
-  read.tag.bHasTag = wanted == kTagSize && HasTagMarker(bytes);
-  if (read.tag.bHasTag) std::copy(bytes, bytes + kTagSize, read.tag.block.begin());
-  if (!ConfirmTag(file, &read.tag, &reason)) {
-    read.reason = "cannot read the file: " + reason;
     return read;
   }
   read.bRead = true;

@@ -30,6 +30,18 @@ bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* r
   return ConfirmTag(file, tag, reason);
 }
 
+bool ReadTagOfSize(const CTagFile& file, uint64_t size, FileTag* tag, bool* held,
+                   std::string* reason) {
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(size, kTagSize));
+  uint8_t bytes[kTagSize + 1];
+  if (!file.ReadEnd(size, bytes, n, held, reason)) return false;
+  if (!*held) return true;
+  tag->nSize = size;
+  tag->bHasTag = n == kTagSize && HasTagMarker(bytes);
+  if (tag->bHasTag) std::copy(bytes, bytes + kTagSize, tag->block.begin());
+  return ConfirmTag(file, tag, reason);
+}
+
 bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason) {
   if (!tag->bHasTag) return true;
   const size_t needs = FileEndNeeds(tag->block);
@@ -90,15 +102,33 @@ OpenResult CFileChange::Open(const std::filesystem::path& path, const std::strin
       return OpenResult::kFailed;
     }
   }
-  // Read under the lock: the file may have changed while the tool waited.
-  if (ReadTagFrom(m_file, &m_current, reason)) return OpenResult::kOpened;
+  // Read under the lock: the file may have changed since it was opened (while
+  // the tool waited, or while another program held the lock), and then its
+  // size is looked at again.
+  bool held = false;
+  if (ReadTagOfSize(m_file, m_file.OpenedSize(), &m_current, &held, reason) &&
+      (held || ReadTagFrom(m_file, &m_current, reason))) {
+    return OpenResult::kOpened;
+  }
   *reason = "cannot read the file: " + *reason;
   return OpenResult::kFailed;
 }
 
+bool CFileChange::EndsAsRead() const {
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(m_current.nSize, kTagSize));
+  uint8_t now[kTagSize + 1];
+  bool ends = false;
+  std::string ignored;
+  return m_file.ReadEnd(m_current.nSize, now, n, &ends, &ignored) && ends &&
+         (!m_current.bHasTag || std::equal(m_current.block.begin(), m_current.block.end(), now));
+}
+
 // Right before a change: the file still has the size it had when it was read,
-// and the tag bytes are still the ones the change was made from.
+// and the tag bytes are still the ones the change was made from. The one read
+// of EndsAsRead tells that of an unchanged file; the size and the bytes are
+// looked at apart, for the message, only when it fails.
 bool CFileChange::StillAsRead(std::string* reason) const {
+  if (EndsAsRead()) return true;
   uint64_t size = 0;
   if (!m_file.Size(&size, reason)) return false;
   if (size != m_current.nSize) {
@@ -161,10 +191,18 @@ std::string CFileChange::Undo(const std::string& failure, uint64_t at, size_t wr
 bool CFileChange::Verify(const TagBlock& next, uint64_t at, std::string* reason) {
   const uint64_t before = m_current.nSize;
   const uint64_t place = m_current.bHasTag ? before - kTagSize : before;
+  // The bytes written, at their place, end the file: one read tells that of
+  // a file nobody else changed; anything else is looked at in full.
+  uint8_t end[kTagSize + 1];
+  bool ends = false;
+  std::string ignored;
+  if (at == place && m_file.ReadEnd(at + kTagSize, end, kTagSize, &ends, &ignored) && ends &&
+      std::equal(next.begin(), next.end(), end)) {
+    return true;
+  }
   uint64_t size = 0;
   if (!m_file.Size(&size, reason)) return false;
   TagBlock back{};
-  std::string ignored;
   const bool ours =
       size >= at + kTagSize && m_file.ReadAt(at, back.data(), kTagSize, &ignored) && back == next;
   const bool last = size == at + kTagSize;  // the bytes written end the file

@@ -40,6 +40,11 @@ bool ConfirmTag(const CTagFile& file, FileTag* tag, std::string* reason);
 
 // The tag of an open file of the given size; false with a reason.
 bool ReadTagAt(const CTagFile& file, uint64_t size, FileTag* tag, std::string* reason);
+// The same with one read of the file's last bytes and one byte more, which
+// also checks that the file still has that size: *held false (and *tag not
+// filled) when it no longer has. False with a reason.
+bool ReadTagOfSize(const CTagFile& file, uint64_t size, FileTag* tag, bool* held,
+                   std::string* reason);
 // The tag of a whole file (for --copy-from, and the reads before a change);
 // met, when given, notes the file before it is read. False with a reason.
 bool ReadFileTag(const std::filesystem::path& path, FileTag* tag, std::string* reason,
@@ -71,6 +76,8 @@ class CFileChange {
   bool RemoveTag(std::string* reason);
 
  private:
+  // One read: the file ends where it did when read, with the same tag bytes.
+  bool EndsAsRead() const;
   bool StillAsRead(std::string* reason) const;
   // One write of the 128 bytes at offset, or appended (offset null); *at
   // tells where they went.

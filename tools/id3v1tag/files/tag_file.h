@@ -77,6 +77,16 @@ class CTagFile {
     }
     return true;
   }
+  // One read of the n bytes before end and one byte more, into buffer (n + 1
+  // bytes): *ends tells whether exactly those n came back, that is whether
+  // the file ended at end at that moment, so that the read checks the size
+  // too and no second call is needed for it.
+  bool ReadEnd(uint64_t end, void* buffer, size_t n, bool* ends, std::string* reason) const {
+    size_t got = 0;
+    if (!ReadUpTo(end - n, buffer, n + 1, &got, reason)) return false;
+    *ends = got == n;
+    return true;
+  }
   // One positioned write of n bytes at offset; *written tells how many went
   // out, also on failure.
   bool WriteAt(uint64_t offset, const void* data, size_t n, size_t* written,

@@ -71,7 +71,13 @@ CTagFile::~CTagFile() { Close(); }
 bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::string* reason) {
   Close();
   // O_NONBLOCK keeps a FIFO put in the file's place from blocking the open.
-  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  const int flags = (forWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // A change's own reads (the tag, its check, the read-back) leave the access
+  // time alone, which spares the file system an inode update for each of
+  // them. Only the file's owner may ask for that (O_NOATIME): for anyone else
+  // the file is opened as it would be without.
+  int fd = forWriting ? ::open(path.c_str(), flags | O_NOATIME) : -1;
+  if (fd < 0 && (!forWriting || errno == EPERM)) fd = ::open(path.c_str(), flags);
   if (fd < 0) {
     *reason = Reason(errno);
     return false;

@@ -34,11 +34,6 @@ bool ReadsAs(const FieldValue& value, const std::optional<std::u16string>& read)
   return Shown(value.id, value.text) == Shown(value.id, read);
 }
 
-std::vector<TagAttributeId> AllIds() {
-  std::vector<TagAttributeId> ids;
-  for (const FieldName& field : AllFields()) ids.push_back(field.id);
-  return ids;
-}
 
 // The track the block holds, as the tool gives it: digits, or none.
 std::optional<std::u16string> TrackOf(const TagBlock& block) {
@@ -107,18 +102,33 @@ bool ReportGiven(const DecodedTag& read, const std::vector<FieldValue>& given,
   return true;
 }
 
-// Warns when the comment, not given, reads differently in the new block than
+// Whether the comment, not given, has other text bytes in the new block than
 // in its template: a track given took the last two bytes of an ID3v1.0
-// comment (the only bytes two fields share, by the layout). The warning says
-// what it lost (what follows the part it kept). False when the module fails.
-bool ReportSideEffects(const CTagModule& module, const TagBlock& templateBlock,
-                       const TagBlock& next, const DecodedTag& read,
-                       const std::vector<FieldValue>& given, const std::string& name,
-                       CReporter* reporter, std::string* reason) {
-  if (Contains(given, ATTR_COMMENT) ||
-      TextBytes(ATTR_COMMENT, next) == TextBytes(ATTR_COMMENT, templateBlock)) {
-    return true;
+// comment (the only bytes two fields share, by the layout).
+bool CommentTouched(const TagBlock* templateBlock, const TagBlock& next,
+                    const std::vector<FieldValue>& given) {
+  return templateBlock != nullptr && !Contains(given, ATTR_COMMENT) &&
+         TextBytes(ATTR_COMMENT, next) != TextBytes(ATTR_COMMENT, *templateBlock);
+}
+
+// The fields whose new text the checks read: those given but the genre (judged
+// by its byte), and the comment when another field took its bytes. The module
+// decodes only these, so that a write looks up no genre name.
+std::vector<TagAttributeId> IdsToCheck(const std::vector<FieldValue>& given, bool commentTouched) {
+  std::vector<TagAttributeId> ids;
+  for (const FieldValue& value : given) {
+    if (value.id != ATTR_GENRE) ids.push_back(value.id);
   }
+  if (commentTouched) ids.push_back(ATTR_COMMENT);
+  return ids;
+}
+
+// Warns when the comment, not given, reads differently in the new block than
+// in its template (CommentTouched). The warning says what it lost (what
+// follows the part it kept). False when the module fails.
+bool ReportSideEffects(const CTagModule& module, const TagBlock& templateBlock,
+                       const DecodedTag& read, const std::string& name, CReporter* reporter,
+                       std::string* reason) {
   const std::optional<DecodedTag> before = module.Decode(templateBlock, {ATTR_COMMENT}, reason);
   if (!before) return false;
   const std::u16string was = before->at(ATTR_COMMENT).value_or(u"");
@@ -155,13 +165,16 @@ bool NewTag(const CTagModule& module, const WritePlan& plan, const TagBlock* tem
     (*block)[id3v1::kGenreOffset] = id3v1::kNoGenre;
   }
 
-  // What each field became.
-  const std::optional<DecodedTag> read = module.Decode(*block, AllIds(), reason);
-  if (!read || !ReportGiven(*read, plan.values, name, reporter, reason)) return false;
-  if (templateBlock != nullptr &&
-      !ReportSideEffects(module, *templateBlock, *block, *read, plan.values, name, reporter,
-                         reason)) {
-    return false;
+  // What each field checked became (a genre alone needs no decoding).
+  const bool commentTouched = CommentTouched(templateBlock, *block, plan.values);
+  const std::vector<TagAttributeId> ids = IdsToCheck(plan.values, commentTouched);
+  if (!ids.empty()) {
+    const std::optional<DecodedTag> read = module.Decode(*block, ids, reason);
+    if (!read || !ReportGiven(*read, plan.values, name, reporter, reason)) return false;
+    if (commentTouched &&
+        !ReportSideEffects(module, *templateBlock, *read, name, reporter, reason)) {
+      return false;
+    }
   }
   *next = *block;
   return true;
