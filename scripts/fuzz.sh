@@ -17,7 +17,7 @@ seconds="${1:-${MEMID3V1_FUZZ_SECONDS:-45}}"
 build="${MEMID3V1_FUZZ_BUILD:-$root/build/fuzz}"
 runs="$build/runs"
 targets=(memory_to_tag tag_to_memory code_page profile resource settings_store code_page_detect
-  code_page_name options json_lines)
+  code_page_name options json_lines tag_tail)
 # Runs: every target in the C locale (code page 1252), and the block targets
 # once more in a Japanese locale, where code page 0 is the double-byte 932.
 run_list=("${targets[@]}" memory_to_tag@ja_JP.UTF-8 tag_to_memory@ja_JP.UTF-8)
