@@ -57,17 +57,17 @@ bool ReadAll(int fd, uint64_t size, std::vector<char>* bytes, std::string* reaso
   bytes->resize(size);
   size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::read(fd, bytes->data() + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *reason = "cannot read the file: " + PosixReason(errno);
+    size_t got = 0;
+    if (!Transferred([&] { return ::read(fd, bytes->data() + done, size - done); }, &got,
+                     reason)) {
+      *reason = "cannot read the file: " + *reason;
       return false;
     }
     if (got == 0) {
       *reason = "the file ended early";
       return false;
     }
-    done += static_cast<size_t>(got);
+    done += got;
   }
   return true;
 }
@@ -76,13 +76,12 @@ bool WriteAll(int fd, const std::vector<char>& bytes, std::string* reason) {
   const size_t allowed = hooks::WritableBytes(bytes.size());
   size_t done = 0;
   while (done < allowed) {
-    const ssize_t put = ::write(fd, bytes.data() + done, allowed - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      *reason = PosixReason(errno);
+    size_t put = 0;
+    if (!Transferred([&] { return ::write(fd, bytes.data() + done, allowed - done); }, &put,
+                     reason)) {
       return false;
     }
-    done += static_cast<size_t>(put);
+    done += put;
   }
   if (allowed < bytes.size()) {
     *reason = PosixReason(ENOSPC);

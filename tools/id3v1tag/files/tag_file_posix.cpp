@@ -28,25 +28,8 @@ std::string PosixReason(int error) {
 
 namespace {
 
-std::string Reason(int error) { return PosixReason(error); }
-
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
-// The bytes a read or write call moved into *count, the call made again while
-// a signal interrupts it (EINTR); false with the reason when it fails.
-template <typename Call>
-bool Transferred(Call call, size_t* count, std::string* reason) {
-  ssize_t moved;
-  do {
-    moved = call();
-  } while (moved < 0 && errno == EINTR);
-  if (moved < 0) {
-    *reason = Reason(errno);
-    return false;
-  }
-  *count = static_cast<size_t>(moved);
-  return true;
-}
 
 constexpr int64_t kNanoseconds = 1000000000;
 
@@ -79,12 +62,12 @@ bool CTagFile::Open(const std::filesystem::path& path, bool forWriting, std::str
   int fd = forWriting ? ::open(path.c_str(), flags | O_NOATIME) : -1;
   if (fd < 0 && (!forWriting || errno == EPERM)) fd = ::open(path.c_str(), flags);
   if (fd < 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     ::close(fd);
     return false;
   }
@@ -118,7 +101,7 @@ LockResult CTagFile::Lock(bool wait, std::string* reason) {
   while (::flock(Fd(m_hFile), LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) return LockResult::kBusy;
-    *reason = "cannot lock the file: " + Reason(errno);
+    *reason = "cannot lock the file: " + PosixReason(errno);
     return LockResult::kFailed;
   }
   m_bLocked = true;
@@ -131,7 +114,7 @@ bool CTagFile::IsNamedBy(const std::filesystem::path& path, bool* named,
   if (::stat(path.c_str(), &info) != 0) {
     *named = false;
     if (errno == ENOENT) return true;
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   *named = FileId{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)} ==
@@ -142,7 +125,7 @@ bool CTagFile::IsNamedBy(const std::filesystem::path& path, bool* named,
 bool CTagFile::Size(uint64_t* size, std::string* reason) const {
   struct stat info {};
   if (::fstat(Fd(m_hFile), &info) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   *size = static_cast<uint64_t>(info.st_size);
@@ -175,7 +158,7 @@ bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* writ
   const int fd = Fd(m_hFile);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   const bool put = Transferred([&] { return ::write(fd, data, n); }, written, reason);
@@ -193,7 +176,7 @@ bool CTagFile::Append(const void* data, size_t n, uint64_t* offset, size_t* writ
 
 bool CTagFile::Flush(std::string* reason) {
   if (::fsync(Fd(m_hFile)) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   return true;
@@ -201,7 +184,7 @@ bool CTagFile::Flush(std::string* reason) {
 
 bool CTagFile::Truncate(uint64_t size, std::string* reason) {
   if (::ftruncate(Fd(m_hFile), static_cast<off_t>(size)) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   return true;
@@ -210,7 +193,7 @@ bool CTagFile::Truncate(uint64_t size, std::string* reason) {
 bool CTagFile::SetTimes(const FileTimes& times, std::string* reason) {
   const timespec both[2] = {TimeOf(times.nAccessed), TimeOf(times.nModified)};
   if (::futimens(Fd(m_hFile), both) != 0) {
-    *reason = Reason(errno);
+    *reason = PosixReason(errno);
     return false;
   }
   return true;
@@ -228,7 +211,7 @@ bool CDurableChanges::BeforeChange(const CTagFile& file, const std::filesystem::
   // A descriptor of its own: one shared with the file would keep its lock.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    *reason = "cannot open the file to flush it: " + Reason(errno);
+    *reason = "cannot open the file to flush it: " + PosixReason(errno);
     return false;
   }
   try {
@@ -248,7 +231,7 @@ bool CDurableChanges::Commit(std::filesystem::path* where, std::string* reason) 
     const bool durable = hooks::MakeDurable(
         [&] {
           if (::syncfs(fd) == 0) return true;
-          *reason = Reason(errno);
+          *reason = PosixReason(errno);
           return false;
         },
         reason);
