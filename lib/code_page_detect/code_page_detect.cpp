@@ -26,16 +26,35 @@ struct Candidate {
   bool bSingleByte;
 };
 
-// In their order on a tie: the commoner first.
+// In their order on a tie: the commoner first. A page of several groups of
+// languages is a candidate per group, side by side: a folder or tag is
+// scored by the group its text is likeliest in.
 constexpr Candidate kCandidates[] = {
-    {1252, "western", 2.0, true},      {1250, "central", 0.0, true},
-    {1251, "cyrillic", 0.0, true},     {20866, "cyrillic", 0.0, true},
-    {1253, "greek", 0.0, true},        {1254, "turkish", 0.0, true},
-    {1257, "baltic", 0.0, true},       {1255, "hebrew", 0.0, true},
-    {1256, "arabic", 0.0, true},       {874, "thai", 0.0, true},
-    {21866, "cyrillic", 0.0, true},    {866, "cyrillic", 0.0, true},
-    {932, "japanese", 0.0, false},     {936, "simplified", 0.0, false},
-    {950, "traditional", 0.0, false},  {949, "korean", 0.0, false},
+    {1252, "western_romance", 2.0, true},
+    {1252, "western_germanic", 2.0, true},
+    {1252, "western_nordic", 2.0, true},
+    {1250, "central_polish", 0.0, true},
+    {1250, "central_czech_slovak", 0.0, true},
+    {1250, "central_hungarian", 0.0, true},
+    {1250, "central_south_slavic", 0.0, true},
+    {1250, "central_romanian", 0.0, true},
+    {1251, "cyrillic_east", 0.0, true},
+    {1251, "cyrillic_south", 0.0, true},
+    {20866, "cyrillic_east", 0.0, true},
+    {1253, "greek", 0.0, true},
+    {1254, "turkish", 0.0, true},
+    {1257, "baltic_lithuanian", 0.0, true},
+    {1257, "baltic_latvian", 0.0, true},
+    {1257, "baltic_estonian", 0.0, true},
+    {1255, "hebrew", 0.0, true},
+    {1256, "arabic", 0.0, true},
+    {874, "thai", 0.0, true},
+    {21866, "cyrillic_east", 0.0, true},
+    {866, "cyrillic_east", 0.0, true},
+    {932, "japanese", 0.0, false},
+    {936, "simplified", 0.0, false},
+    {950, "traditional", 0.0, false},
+    {949, "korean", 0.0, false},
 };
 constexpr size_t kCandidateCount = sizeof kCandidates / sizeof kCandidates[0];
 
@@ -267,7 +286,9 @@ void Prepare() { TheScorers(); }
 const std::vector<uint32_t>& CandidateCodePages() {
   static const std::vector<uint32_t> pages = [] {
     std::vector<uint32_t> list;
-    for (const Candidate& candidate : kCandidates) list.push_back(candidate.uCodePage);
+    for (const Candidate& candidate : kCandidates) {
+      if (list.empty() || list.back() != candidate.uCodePage) list.push_back(candidate.uCodePage);
+    }
     return list;
   }();
   return pages;
@@ -276,7 +297,14 @@ const std::vector<uint32_t>& CandidateCodePages() {
 std::vector<CandidateScore> ScoreCandidates(const std::vector<TagFields>& tags) {
   const std::array<double, kCandidateCount> scores = Scores(tags, false);
   std::vector<CandidateScore> list;
-  for (size_t c = 0; c < kCandidateCount; ++c) list.push_back({kCandidates[c].uCodePage, scores[c]});
+  for (size_t c = 0; c < kCandidateCount; ++c) {
+    // A page's score is that of its likeliest group of languages.
+    if (!list.empty() && list.back().uCodePage == kCandidates[c].uCodePage) {
+      list.back().dScore = std::max(list.back().dScore, scores[c]);
+    } else {
+      list.push_back({kCandidates[c].uCodePage, scores[c]});
+    }
+  }
   return list;
 }
 

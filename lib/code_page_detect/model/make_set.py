@@ -14,6 +14,12 @@ words and names in Debian's packaged data:
                           languages, things)
   mecab-ipadic            Japanese nouns, person and place names
   opencc                  the phrase table STPhrases (simplified -> traditional)
+  stopwords-iso (npm)     lists of each language's commonest words ("à", "på",
+                          "że", "και"), which running text and titles are full
+                          of and a dictionary holds once among thousands; only
+                          those whose letters CLDR counts as the language's
+                          own, as some lists hold words read in the wrong
+                          code page ("altmýþ" for "altmış")
 
 Every word goes to one side only, by a hash of its text (of the simplified
 form for Chinese): the evaluation set takes words of one side, the training
@@ -48,6 +54,22 @@ HUNSPELL = "/usr/share/hunspell"
 CLDR = "/usr/share/unicode/cldr/common"
 IPADIC = "/usr/share/mecab/dic/ipadic"
 OPENCC = "/usr/share/opencc"
+# stopwords-iso 1.1.0 from npm's registry (MIT), fetched once into build/ and
+# checked against its digest.
+FUNCTION_WORDS_URL = "https://registry.npmjs.org/stopwords-iso/-/stopwords-iso-1.1.0.tgz"
+FUNCTION_WORDS_SHA256 = "e09c4b231be8c26eba98cf22468d0c2bcc0fd564b57b5b6304537373c24d1130"
+FUNCTION_WORDS_CACHE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                    "build", "train-data", "stopwords-iso-1.1.0.tgz")
+# The languages whose function words are drawn (stopwords-iso's names where
+# they differ); the others have no list there, or tell their page by their
+# characters alone.
+FUNCTION_WORD_LISTS = {"de": "de", "fr": "fr", "es": "es", "it": "it", "pt": "pt", "nl": "nl",
+                       "sv": "sv", "da": "da", "nb": "no", "fi": "fi", "ca": "ca", "en": "en",
+                       "pl": "pl", "cs": "cs", "sk": "sk", "hu": "hu", "sl": "sl", "hr": "hr",
+                       "ro": "ro", "ru": "ru", "uk": "uk", "bg": "bg", "el": "el", "tr": "tr",
+                       "he": "he", "ar": "ar", "lt": "lt", "lv": "lv", "et": "et"}
+# Share of the words of a field drawn from its language's function words.
+FUNCTION_WORD_SHARE = 0.3
 
 # Folders per class: (code page, [(language, folders)]), 572 folders in all.
 CLASSES = [
@@ -79,26 +101,43 @@ CODECS = {20127: "ascii", 1252: "cp1252", 1251: "cp1251", 20866: "koi8_r", 21866
           949: "cp949"}
 
 # The character statistics the detector keeps, and the languages of each; the
-# code page whose characters a model's text is limited to.
+# code page whose characters a model's text is limited to. A page of many
+# languages has a model per group of alike ones rather than one for all, in
+# which the letters of a language few others share (Icelandic "ð", "þ",
+# Lithuanian "ų") would weigh little beside another page's commoner ones.
 MODELS = {
-    "western": ["de", "fr", "es", "it", "pt", "nl", "sv", "da", "nb", "fi", "is", "ca", "en"],
-    "central": ["pl", "cs", "sk", "hu", "sl", "hr", "ro"],
-    "cyrillic": ["ru", "uk", "be", "bg", "sr", "mk"],
+    "western_romance": ["fr", "es", "it", "pt", "ca"],
+    "western_germanic": ["de", "nl", "en"],
+    "western_nordic": ["sv", "da", "nb", "is", "fi"],
+    "central_polish": ["pl"],
+    "central_czech_slovak": ["cs", "sk"],
+    "central_hungarian": ["hu"],
+    "central_south_slavic": ["sl", "hr"],
+    "central_romanian": ["ro"],
+    "cyrillic_east": ["ru", "uk", "be"],
+    "cyrillic_south": ["bg", "sr", "mk"],
     "greek": ["el"],
     "turkish": ["tr"],
     "hebrew": ["he"],
     "arabic": ["ar"],
-    "baltic": ["lt", "lv", "et"],
+    "baltic_lithuanian": ["lt"],
+    "baltic_latvian": ["lv"],
+    "baltic_estonian": ["et"],
     "thai": ["th"],
     "japanese": ["ja"],
     "simplified": ["zh-hans"],
     "traditional": ["zh-hant"],
     "korean": ["ko"],
 }
-MODEL_CODEC = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251",
-               "greek": "cp1253", "turkish": "cp1254", "hebrew": "cp1255", "arabic": "cp1256",
-               "baltic": "cp1257", "thai": "cp874", "japanese": "cp932", "simplified": "gbk",
-               "traditional": "cp950", "korean": "cp949"}
+PAGE_CODECS = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251", "greek": "cp1253",
+               "turkish": "cp1254", "hebrew": "cp1255", "arabic": "cp1256", "baltic": "cp1257",
+               "thai": "cp874", "japanese": "cp932", "simplified": "gbk", "traditional": "cp950",
+               "korean": "cp949"}
+MODEL_CODEC = {model: PAGE_CODECS[model.split("_")[0]] for model in MODELS}
+
+# Shares of the fields written in title case and in sentence case; the rest
+# keep their words' own case.
+TITLE_CASE, SENTENCE_CASE = 0.4, 0.45
 
 SPACED = {"ja": False, "zh-hans": False, "zh-hant": False, "th": False}
 UNICAMERAL = {"he", "ar", "th", "ja", "zh-hans", "zh-hant", "ko"}
@@ -220,13 +259,67 @@ def opencc_phrases():
     return pairs
 
 
+def exemplar_letters(language):
+    """The letters CLDR gives as the language's, main and auxiliary, in lower case."""
+    letters = set()
+    root = ElementTree.parse(os.path.join(CLDR, "main", language + ".xml")).getroot()
+    for element in root.iter("exemplarCharacters"):
+        if element.get("type") in (None, "auxiliary"):
+            text = re.sub(r"\{[^}]*\}", " ", element.text or "")
+            letters.update(c.lower() for c in text if c.isalpha())
+    return letters
+
+
+def function_words():
+    """language -> the function words of stopwords-iso whose letters are the language's own."""
+    import hashlib
+    import io
+    import json
+    import tarfile
+    import urllib.request
+    path = os.path.normpath(FUNCTION_WORDS_CACHE)
+    if not os.path.exists(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with urllib.request.urlopen(FUNCTION_WORDS_URL, timeout=60) as response:
+            data = response.read()
+        with open(path + ".part", "wb") as f:
+            f.write(data)
+        os.replace(path + ".part", path)
+    with open(path, "rb") as f:
+        data = f.read()
+    if hashlib.sha256(data).hexdigest() != FUNCTION_WORDS_SHA256:
+        raise SystemExit(f"{path}: not the stopwords-iso 1.1.0 package (digest differs)")
+    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+        lists = json.load(archive.extractfile("package/stopwords-iso.json"))
+    words = {}
+    for language, name in FUNCTION_WORD_LISTS.items():
+        own = exemplar_letters(language) | set("abcdefghijklmnopqrstuvwxyz")
+        words[language] = [unicodedata.normalize("NFC", w) for w in lists.get(name, [])
+                           if is_word(w) and all(c in own for c in w.lower() if c.isalpha())]
+    return words
+
+
 # Letters legacy pages lack, written as their writers wrote them there:
 # Romanian s and t with a comma below as the ones with a cedilla (cp1250).
 SUBSTITUTES = {"ro": str.maketrans("șțȘȚ", "şţŞŢ")}
 
 
+def split_sides(entries, hold_out):
+    """(evaluation words, training words) of (key, word) entries, each word once."""
+    split = ([], [])
+    seen = set()
+    for key, word in entries:
+        where = side(key, hold_out)
+        if word in seen or where is None:
+            continue
+        seen.add(word)
+        split[where].append(word)
+    return sorted(split[0]), sorted(split[1])
+
+
 def load_words(hold_out, forms):
-    """language -> (evaluation words, training words)."""
+    """language -> (evaluation words, training words), and language -> the
+    same of its function words."""
     raw = collections.defaultdict(list)
     for language, dictionary in HUNSPELL_DICTIONARIES:
         raw[language] += [(w, w) for w in hunspell_words(dictionary, forms)]
@@ -239,25 +332,18 @@ def load_words(hold_out, forms):
     raw["zh-hant"] = [(s, t) for s, t in pairs] + [(t, t) for t in cldr_texts("zh_Hant")]
     for language, table in SUBSTITUTES.items():
         raw[language] = [(key.translate(table), word.translate(table)) for key, word in raw[language]]
-    words = {}
-    for language, entries in raw.items():
-        split = ([], [])
-        seen = set()
-        for key, word in entries:
-            where = side(key, hold_out)
-            if word in seen or where is None:
-                continue
-            seen.add(word)
-            split[where].append(word)
-        words[language] = (sorted(split[0]), sorted(split[1]))
-    return words
+    words = {language: split_sides(entries, hold_out) for language, entries in raw.items()}
+    function = {language: split_sides([(w, w) for w in entries], hold_out)
+                for language, entries in function_words().items()}
+    return words, function
 
 
 class Writer:
     """Makes field texts in one language from a list of words."""
 
-    def __init__(self, language, words, english, rng, marked=0.5):
+    def __init__(self, language, words, function, english, rng, marked=0.5):
         self.language = language
+        self.function = function
         self.marked_share = marked
         self.rng = rng
         self.english = english
@@ -271,6 +357,8 @@ class Writer:
         self.short = [w for w in self.lower if len(w) <= 3] or self.lower
 
     def word(self, proper=False):
+        if self.function and not proper and self.rng.random() < FUNCTION_WORD_SHARE:
+            return self.rng.choice(self.function)
         r = self.rng.random()
         if r < self.marked_share:
             return self.rng.choice(self.marked)
@@ -281,7 +369,14 @@ class Writer:
     def phrase(self, low, high, proper=False):
         parts = [self.word(proper) for _ in range(self.rng.randint(low, high))]
         if self.language not in UNICAMERAL:
-            parts = [capitals(p[:1], self.language) + p[1:] for p in parts]
+            # Titles are written in title case ("Le Temps Des Cerises"), in
+            # sentence case, as most languages other than English write them
+            # ("Le temps des cerises"), or with the words as they are.
+            style = self.rng.random()
+            if style < TITLE_CASE:
+                parts = [capitals(p[:1], self.language) + p[1:] for p in parts]
+            elif style < TITLE_CASE + SENTENCE_CASE:
+                parts[0] = capitals(parts[0][:1], self.language) + parts[0][1:]
         return (" " if SPACED.get(self.language, True) else "").join(parts)
 
     def comment(self):
@@ -318,14 +413,16 @@ def usable(words, codec):
     return ok
 
 
-def make_set(words, rng, path, marked):
+def make_set(words, function, rng, path, marked):
     english = usable(words["en"][0], "ascii")
     folder = 0
     with open(path, "w", encoding="ascii") as out:
         for code_page, languages in CLASSES:
             codec = CODECS[code_page]
             for language, folders in languages:
-                writer = Writer(language, usable(words[language][0], codec), english, rng, marked)
+                writer = Writer(language, usable(words[language][0], codec),
+                                usable(function.get(language, ([], []))[0], codec), english, rng,
+                                marked)
                 for _ in range(folders):
                     folder += 1
                     caps = language not in UNICAMERAL and rng.random() < 0.1
@@ -341,14 +438,16 @@ def make_set(words, rng, path, marked):
                         out.write("\t".join([str(folder), str(code_page), language] + hexes) + "\n")
 
 
-def make_training(words, rng, folder):
+def make_training(words, function, rng, folder):
     """Field texts of the training side, UTF-8, one per line, per model."""
     os.makedirs(folder, exist_ok=True)
     english = usable(words["en"][1], "ascii")
     for model, languages in MODELS.items():
         with open(os.path.join(folder, model + ".txt"), "w", encoding="utf-8") as out:
             for language in languages:
-                writer = Writer(language, usable(words[language][1], MODEL_CODEC[model]),
+                codec = MODEL_CODEC[model]
+                writer = Writer(language, usable(words[language][1], codec),
+                                usable(function.get(language, ([], []))[1], codec),
                                 english, rng)
                 for i in range(12000):
                     text = writer.phrase(1, 5) if i % 3 else writer.comment() or writer.phrase(1, 2)
@@ -371,10 +470,10 @@ def main():
                              "(hunspell-tools' unmunch); tried with 150000 and not taken (see "
                              "docs/code-pages.md)")
     args = parser.parse_args()
-    words = load_words(args.hold_out, args.forms)
-    make_set(words, random.Random(args.seed), args.set, args.marked)
+    words, function = load_words(args.hold_out, args.forms)
+    make_set(words, function, random.Random(args.seed), args.set, args.marked)
     if args.training:
-        make_training(words, random.Random(args.seed + 1), args.training)
+        make_training(words, function, random.Random(args.seed + 1), args.training)
 
 
 if __name__ == "__main__":

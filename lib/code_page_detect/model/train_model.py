@@ -16,13 +16,13 @@ import collections
 import os
 import sys
 
+# The models and their code pages, as make_set.py writes their training text.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_set import MODEL_CODEC as CODECS  # noqa: E402
+
 # Pairs kept: of the alphabetic models those seen at least 3 times; of the
 # Chinese, Japanese and Korean ones, whose characters tell their code page by
 # themselves, only the commonest (at least 20 times), to keep the tables small.
-CODECS = {"western": "cp1252", "central": "cp1250", "cyrillic": "cp1251", "greek": "cp1253",
-          "turkish": "cp1254", "hebrew": "cp1255", "arabic": "cp1256", "baltic": "cp1257",
-          "thai": "cp874", "japanese": "cp932", "simplified": "gbk", "traditional": "cp950",
-          "korean": "cp949"}
 MODELS = list(CODECS)
 MIN_PAIR = {model: 20 if model in ("japanese", "simplified", "traditional", "korean") else 3
             for model in MODELS}
@@ -72,6 +72,11 @@ def count(path):
     return singles, pairs
 
 
+def identifier(model):
+    """The model's name as a C++ name's part: western_romance -> WesternRomance."""
+    return "".join(part.title() for part in model.split("_"))
+
+
 def numbers(values, per_line=12):
     values = list(values)
     lines = []
@@ -91,16 +96,17 @@ def main():
         singles, pairs = count(os.path.join(folder, model + ".txt"))
         kept = sorted((k, min(v, 65535)) for k, v in pairs.items() if v >= MIN_PAIR[model])
         symbols = sorted(singles.items())
-        parts.append(f"const uint16_t k{model.title()}Symbols[] = {{")
+        t = identifier(model)
+        parts.append(f"const uint16_t k{t}Symbols[] = {{")
         parts.append(numbers(s for s, _ in symbols))
         parts.append("};")
-        parts.append(f"const uint32_t k{model.title()}SymbolCounts[] = {{")
+        parts.append(f"const uint32_t k{t}SymbolCounts[] = {{")
         parts.append(numbers(c for _, c in symbols))
         parts.append("};")
-        parts.append(f"const uint32_t k{model.title()}Pairs[] = {{")
+        parts.append(f"const uint32_t k{t}Pairs[] = {{")
         parts.append(numbers((p << 16) | s for (p, s), _ in kept))
         parts.append("};")
-        parts.append(f"const uint16_t k{model.title()}PairCounts[] = {{")
+        parts.append(f"const uint16_t k{t}PairCounts[] = {{")
         parts.append(numbers(c for _, c in kept))
         parts.append("};")
         parts.append("")
@@ -110,7 +116,7 @@ def main():
     parts.append("")
     parts.append("const CharacterModel kCharacterModels[] = {")
     for model, nsym, npair, total, held in entries:
-        t = model.title()
+        t = identifier(model)
         parts.append(f"    {{\"{model}\", k{t}Symbols, k{t}SymbolCounts, {nsym}, k{t}Pairs, "
                      f"k{t}PairCounts, {npair}, {total}, {held}}},")
     parts.append("};")
