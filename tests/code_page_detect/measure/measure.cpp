@@ -17,10 +17,10 @@
 // folders and 98% of the tags right, misreads at most 0.5% of the Western
 // tags per tag and per folder, is in no class below uchardet alone (per tag
 // and per folder) and ahead of it over all. --floor exits 1 when the detector
-// falls below what it reached on the held-out set when the set was made (98%
-// of the tags, 99% of the folders, at most 1% and 3% of the Western tags
-// misread, ahead of uchardet over all): the check of every test run while the
-// goals are not all met. Each check is printed with its outcome.
+// falls below what it has reached on the held-out set (99% of the tags,
+// 99.5% of the folders, at most 1% and 2% of the Western tags misread, ahead
+// of uchardet over all): the check of every test run while the goals are not
+// all met. Each check is printed with its outcome.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -157,7 +157,7 @@ struct Limits {
   bool bEveryClassAtLeastUchardet;
 };
 constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
-constexpr Limits kFloor = {"floor", 99.0, 98.0, 1.0, 3.0, false};
+constexpr Limits kFloor = {"floor", 99.5, 99.0, 1.0, 2.0, false};
 
 // Prints one check and gives its outcome.
 bool Check(const char* what, bool met) {
