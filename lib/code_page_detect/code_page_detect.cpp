@@ -212,32 +212,61 @@ bool AllPlainAscii(Tags tags) {
 // in every tag: a field the same as the one in the same place of the tag
 // before is counted again without being read again. With prune, a candidate
 // is left as soon as it falls more than kClearMargin behind one scored before
-// it (the single-byte ones first, whose tables make them cheap): scores only
-// fall, so it can be neither the answer nor a close rival.
+// it: scores only fall, so it can be neither the answer nor a close rival.
+// The single-byte candidates go first, whose tables make them cheap, led by
+// the one that reads the first field beyond ASCII best (scored by all of them
+// first), so that the rest are mostly left after that field; the order in
+// which candidates are scored changes no answer, only the work.
 std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
   std::array<double, kCandidateCount> scores;
   for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
-  double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
-  std::vector<double> last;  // per place in the tag: the score of its field there
+  // The first field beyond ASCII, and each single-byte candidate's score of it.
+  size_t firstTag = tags.size(), firstField = 0;
+  for (size_t t = 0; t < tags.size() && firstTag == tags.size(); ++t) {
+    for (size_t f = 0; f < tags[t].size(); ++f) {
+      if (!IsPlainAscii(tags[t][f])) {
+        firstTag = t;
+        firstField = f;
+        break;
+      }
+    }
+  }
+  std::array<double, kCandidateCount> first{};
+  std::array<size_t, kCandidateCount> order;
+  size_t n = 0;
+  size_t lead = kCandidateCount;
+  for (size_t c = 0; c < kCandidateCount; ++c) {
+    if (!kCandidates[c].bSingleByte || firstTag == tags.size()) continue;
+    first[c] = FieldScore(c, tags[firstTag][firstField], -std::numeric_limits<double>::infinity());
+    if (lead == kCandidateCount || scores[c] + first[c] > scores[lead] + first[lead]) lead = c;
+  }
+  if (lead != kCandidateCount) order[n++] = lead;
   for (const bool singleByte : {true, false}) {
     for (size_t c = 0; c < kCandidateCount; ++c) {
-      if (kCandidates[c].bSingleByte != singleByte) continue;
-      const TagFields* previous = nullptr;
-      for (const TagFields& fields : tags) {
-        last.resize(fields.size());
-        for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
-          const std::string& field = fields[f];
-          if (IsPlainAscii(field)) continue;
-          if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
-            last[f] = FieldScore(c, field, floor - scores[c]);
-          }
-          scores[c] += last[f];
-        }
-        previous = &fields;
-      }
-      if (prune) floor = std::max(floor, scores[c] - kClearMargin);
+      if (kCandidates[c].bSingleByte == singleByte && c != lead) order[n++] = c;
     }
-
+  }
+  double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
+  std::vector<double> last;  // per place in the tag: the score of its field there
+  for (size_t i = 0; i < n; ++i) {
+    const size_t c = order[i];
+    const TagFields* previous = nullptr;
+    for (size_t t = 0; t < tags.size(); ++t) {
+      const TagFields& fields = tags[t];
+      last.resize(fields.size());
+      for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
+        const std::string& field = fields[f];
+        if (IsPlainAscii(field)) continue;
+        if (t == firstTag && f == firstField && kCandidates[c].bSingleByte) {
+          last[f] = first[c];
+        } else if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
+          last[f] = FieldScore(c, field, floor - scores[c]);
+        }
+        scores[c] += last[f];
+      }
+      previous = &fields;
+    }
+    if (prune) floor = std::max(floor, scores[c] - kClearMargin);
   }
   return scores;
 }
