@@ -218,28 +218,41 @@ bool AllPlainAscii(Tags tags) {
 // first), so that the rest are mostly left after that field; the order in
 // which candidates are scored changes no answer, only the work.
 std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
-  std::array<double, kCandidateCount> scores;
-  for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
-  // The first field beyond ASCII, and each single-byte candidate's score of it.
-  size_t firstTag = tags.size(), firstField = 0;
-  for (size_t t = 0; t < tags.size() && firstTag == tags.size(); ++t) {
-    for (size_t f = 0; f < tags[t].size(); ++f) {
-      if (!IsPlainAscii(tags[t][f])) {
-        firstTag = t;
-        firstField = f;
-        break;
+  // The fields beyond ASCII, in order; one the same as the field in the same
+  // place of the tag before takes the score of the first of its run.
+  struct Item {
+    std::string_view bytes;
+    size_t repeats;  // the index of the item it repeats, or its own
+  };
+  std::vector<Item> items;
+  std::vector<size_t> lastAt;  // per place in the tag: its item in the tag before, or npos
+  for (size_t t = 0; t < tags.size(); ++t) {
+    const TagFields& fields = tags[t];
+    lastAt.resize(std::max(lastAt.size(), fields.size()), std::string::npos);
+    for (size_t f = 0; f < lastAt.size(); ++f) {
+      if (f >= fields.size() || IsPlainAscii(fields[f])) {
+        lastAt[f] = std::string::npos;
+        continue;
       }
+      const size_t before = lastAt[f];
+      const bool repeat = before != std::string::npos && items[before].bytes == fields[f];
+      items.push_back({fields[f], repeat ? items[before].repeats : items.size()});
+      lastAt[f] = items.size() - 1;
     }
   }
+  std::array<double, kCandidateCount> scores;
+  for (size_t c = 0; c < kCandidateCount; ++c) scores[c] = kCandidates[c].dLogPrior;
+  if (items.empty()) return scores;
+  // Every single-byte candidate's score of the first item, and the lead.
   std::array<double, kCandidateCount> first{};
-  std::array<size_t, kCandidateCount> order;
-  size_t n = 0;
   size_t lead = kCandidateCount;
   for (size_t c = 0; c < kCandidateCount; ++c) {
-    if (!kCandidates[c].bSingleByte || firstTag == tags.size()) continue;
-    first[c] = FieldScore(c, tags[firstTag][firstField], -std::numeric_limits<double>::infinity());
+    if (!kCandidates[c].bSingleByte) continue;
+    first[c] = FieldScore(c, items[0].bytes, -std::numeric_limits<double>::infinity());
     if (lead == kCandidateCount || scores[c] + first[c] > scores[lead] + first[lead]) lead = c;
   }
+  std::array<size_t, kCandidateCount> order;
+  size_t n = 0;
   if (lead != kCandidateCount) order[n++] = lead;
   for (const bool singleByte : {true, false}) {
     for (size_t c = 0; c < kCandidateCount; ++c) {
@@ -247,24 +260,18 @@ std::array<double, kCandidateCount> Scores(Tags tags, bool prune) {
     }
   }
   double floor = -std::numeric_limits<double>::infinity();  // where scoring stops
-  std::vector<double> last;  // per place in the tag: the score of its field there
-  for (size_t i = 0; i < n; ++i) {
-    const size_t c = order[i];
-    const TagFields* previous = nullptr;
-    for (size_t t = 0; t < tags.size(); ++t) {
-      const TagFields& fields = tags[t];
-      last.resize(fields.size());
-      for (size_t f = 0; f < fields.size() && scores[c] >= floor; ++f) {
-        const std::string& field = fields[f];
-        if (IsPlainAscii(field)) continue;
-        if (t == firstTag && f == firstField && kCandidates[c].bSingleByte) {
-          last[f] = first[c];
-        } else if (previous == nullptr || f >= previous->size() || (*previous)[f] != field) {
-          last[f] = FieldScore(c, field, floor - scores[c]);
-        }
-        scores[c] += last[f];
+  std::vector<double> itemScores(items.size());
+  for (size_t k = 0; k < n; ++k) {
+    const size_t c = order[k];
+    for (size_t i = 0; i < items.size() && scores[c] >= floor; ++i) {
+      if (items[i].repeats != i) {
+        itemScores[i] = itemScores[items[i].repeats];
+      } else if (i == 0 && kCandidates[c].bSingleByte) {
+        itemScores[i] = first[c];
+      } else {
+        itemScores[i] = FieldScore(c, items[i].bytes, floor - scores[c]);
       }
-      previous = &fields;
+      scores[c] += itemScores[i];
     }
     if (prune) floor = std::max(floor, scores[c] - kClearMargin);
   }
