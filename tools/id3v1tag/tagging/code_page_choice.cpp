@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/files/path_text.h"
 #include "id3v1tag/tagging/block_fields.h"
 
 namespace id3v1tag {
@@ -14,6 +15,8 @@ using code_page_detect::TagFields;
 // The text fields, whose code page is to be found.
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
                                                  ATTR_COMMENT};
+
+constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
 
 }  // namespace
 
@@ -54,8 +57,13 @@ bool CCodePageChoice::Start(std::string* error) {
 
 TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   // Detected pages are all supported; plain ASCII is read in the system's.
-  m_pSet(detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage);
-  return {m_pGet(), detection.bDetected};
+  const uint32_t page = detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage;
+  if (m_lastSet != page) {
+    m_pSet(page);
+    m_lastSet = page;
+    m_uLastGot = m_pGet();
+  }
+  return {m_uLastGot, detection.bDetected};
 }
 
 const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file,
@@ -98,17 +106,52 @@ const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const std::files
   return folder;
 }
 
-TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
-  constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
+code_page_detect::Detection CCodePageChoice::FolderPage(const std::vector<TagFields>& tags,
+                                                        uint32_t keptCodePage) {
+  return tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, keptCodePage);
+}
+
+bool CCodePageChoice::WorksAhead() const {
+  return m_option.kind == CodePageOption::Kind::kPerTag ||
+         m_option.kind == CodePageOption::Kind::kPerFolder;
+}
+
+void CCodePageChoice::WorkAhead(const std::string& name, const FileTag& tag, FolderCache* cache,
+                                Ahead* ahead) const {
+  if (m_option.kind == CodePageOption::Kind::kPerFolder) {
+    ahead->folder = FolderOf(PathOf(name), cache);
+    ahead->fields = FieldsOf(tag);
+  } else if (m_option.kind == CodePageOption::Kind::kPerTag) {
+    ahead->detection = TagPage(tag);
+  }
+}
+
+TagCodePage CCodePageChoice::UseAhead(const Ahead& ahead) {
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
       return {};
     case CodePageOption::Kind::kGiven:
       return {m_pGet(), true};
-    case CodePageOption::Kind::kPerTag: {
-      const TagFields fields = FieldsOf(tag);
-      return Set(fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept));
-    }
+    case CodePageOption::Kind::kPerTag:
+    case CodePageOption::Kind::kPerFolder:
+      break;
+  }
+  return Set(ahead.detection);
+}
+
+code_page_detect::Detection CCodePageChoice::TagPage(const FileTag& tag) const {
+  const TagFields fields = FieldsOf(tag);
+  return fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept);
+}
+
+TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
+  switch (m_option.kind) {
+    case CodePageOption::Kind::kSystem:
+      return {};
+    case CodePageOption::Kind::kGiven:
+      return {m_pGet(), true};
+    case CodePageOption::Kind::kPerTag:
+      return Set(TagPage(tag));
     case CodePageOption::Kind::kPerFolder:
       break;
   }
@@ -118,9 +161,7 @@ TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTa
     if (found == m_folderPages.end()) {
       const auto tags = m_folderTags.find(folder);
       const code_page_detect::Detection page =
-          tags == m_folderTags.end() || tags->second.empty()
-              ? kPlain
-              : code_page_detect::DetectFolderOrKeep(tags->second, m_uKept);
+          tags == m_folderTags.end() ? kPlain : FolderPage(tags->second, m_uKept);
       found = m_folderPages.emplace(folder, page).first;
       if (tags != m_folderTags.end()) {
         if (m_adding.pEntry == &tags->second) m_adding.pEntry = nullptr;
