@@ -140,7 +140,7 @@ class CShowQueue {
 
   bool Next(std::string* name, ShowRead* read, CCodePageChoice::Ahead* ahead) {
     if (!m_pPages) return m_reads.Next(name, read, ahead);
-    while (m_bReadsLeft && (m_held.empty() || m_held.size() < kLookAhead ||
+    while (m_bReadsLeft && (m_held.size() < kLookAhead ||
                             !CFolderPages::IsComplete(*m_held.front().pFolder))) {
       Held file;
       if (!m_reads.Next(&file.name, &file.read, &file.ahead)) {

@@ -9,6 +9,8 @@ namespace {
 // Threads of the pool: detection costs a few microseconds a file, less than
 // the main thread's decoding and output with two of them.
 constexpr unsigned kPoolThreads = 2;
+// Completed folders handed to the pool at once.
+constexpr size_t kBatch = 8;
 
 }  // namespace
 
@@ -65,6 +67,7 @@ void CFolderPages::CompleteAll() {
     if (!folder->bComplete) Complete(folder);
   }
   m_open.clear();
+  Flush();
 }
 
 bool CFolderPages::IsComplete(const Folder& folder) { return folder.bComplete; }
@@ -76,11 +79,20 @@ void CFolderPages::Complete(const std::shared_ptr<Folder>& folder) {
     folder->bDone.store(true);
     return;
   }
+  m_completed.push_back(folder);
+  if (m_completed.size() >= kBatch) Flush();
+}
+
+void CFolderPages::Flush() {
+  if (m_completed.empty()) return;
+  bool idle = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_queue.push_back(folder);
+    for (std::shared_ptr<Folder>& folder : m_completed) m_queue.push_back(std::move(folder));
+    idle = m_nIdle > 0;
   }
-  m_queued.notify_one();
+  m_completed.clear();
+  if (idle) m_queued.notify_all();
 }
 
 void CFolderPages::Work() {
@@ -88,7 +100,9 @@ void CFolderPages::Work() {
     std::shared_ptr<Folder> folder;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
+      ++m_nIdle;
       m_queued.wait(lock, [&] { return m_bStop || !m_queue.empty(); });
+      --m_nIdle;
       if (m_bStop) return;
       folder = std::move(m_queue.front());
       m_queue.pop_front();
@@ -107,6 +121,7 @@ void CFolderPages::Work() {
 
 code_page_detect::Detection CFolderPages::PageOf(Folder* folder) {
   if (!folder->bDone.load()) {
+    Flush();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_bWaiting = true;
     m_detected.wait(lock, [&] { return folder->bDone.load(); });

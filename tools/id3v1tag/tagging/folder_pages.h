@@ -45,6 +45,8 @@ class CFolderPages {
 
  private:
   void Complete(const std::shared_ptr<Folder>& folder);
+  // Hands the folders completed to the pool.
+  void Flush();
   void Work();
 
   const uint32_t m_uKept;
@@ -52,12 +54,16 @@ class CFolderPages {
   std::unordered_map<CCodePageChoice::FolderName, std::shared_ptr<Folder>> m_folders;
   std::shared_ptr<Folder> m_pLast;                  // the last file's folder
   std::vector<std::shared_ptr<Folder>> m_open;      // walkedOnce: each inside the one before
-  std::mutex m_mutex;                               // guards m_queue, m_bStop, m_bWaiting
+  // Completed folders go to the pool a few at a time: waking a thread of
+  // the pool costs the main thread a system call.
+  std::vector<std::shared_ptr<Folder>> m_completed;
+  std::mutex m_mutex;                               // guards what follows
   std::condition_variable m_queued;                 // a folder to detect, or stop
   std::condition_variable m_detected;               // a folder's page is there
   std::deque<std::shared_ptr<Folder>> m_queue;      // complete, not yet taken by the pool
   bool m_bStop = false;
   bool m_bWaiting = false;                          // the main thread waits on m_detected
+  unsigned m_nIdle = 0;                             // threads of the pool waiting on m_queued
   std::vector<std::thread> m_pool;
 };
 
