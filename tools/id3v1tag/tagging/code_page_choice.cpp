@@ -18,6 +18,9 @@ const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_A
 
 constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
 
+// Threads that make the candidates' conversion tables.
+constexpr size_t kPreparingThreads = 4;
+
 }  // namespace
 
 CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option) {
@@ -29,7 +32,7 @@ CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option
 }
 
 CCodePageChoice::~CCodePageChoice() {
-  if (m_prepare.joinable()) m_prepare.join();
+  for (std::thread& thread : m_prepare) thread.join();
 }
 
 bool CCodePageChoice::Start(std::string* error) {
@@ -49,8 +52,19 @@ bool CCodePageChoice::Start(std::string* error) {
   }
   m_uKept = m_pGet();
   if (m_option.kind != CodePageOption::Kind::kGiven) {
-    // The detector's tables are made while the files are listed and read.
-    m_prepare = std::thread(code_page_detect::Prepare);
+    // The detector's tables are made while the files are listed and read:
+    // the candidates' conversion tables, most of the work, on a few threads
+    // (each a multi-byte page, the costliest, and three single-byte ones),
+    // the rest on one more, which waits for a table still being made.
+    const std::vector<uint32_t>& pages = code_page_detect::CandidateCodePages();
+    for (size_t first = 0; first < kPreparingThreads; ++first) {
+      m_prepare.emplace_back([&pages, first] {
+        for (size_t i = first; i < pages.size(); i += kPreparingThreads) {
+          code_page_detect::PreparePage(pages[i]);
+        }
+      });
+    }
+    m_prepare.emplace_back(code_page_detect::Prepare);
   }
   return true;
 }

@@ -110,7 +110,7 @@ class CCodePageChoice {
   std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
   FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
   FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
-  std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
+  std::vector<std::thread> m_prepare;  // auto, auto-dir: Prepare, from Start on
 };
 
 }  // namespace id3v1tag
