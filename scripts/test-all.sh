@@ -28,11 +28,11 @@ tests/code_page_detect/measure/measure.sh --goals | sed -n '/^goals:/,$p' || tru
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
 
-# The tests of concurrent calls (label "tsan") under ThreadSanitizer: only
-# what they need is built; any report fails them.
+# The tests of concurrent calls and of the tool's threads (label "tsan") under
+# ThreadSanitizer: only what they need is built; any report fails them.
 echo "==== ThreadSanitizer (concurrent calls)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMEMID3V1_TSAN=ON >/dev/null
-cmake --build build/tsan -j "$jobs" --target localize_code_page_first_calls_tests
+cmake --build build/tsan -j "$jobs" --target localize_code_page_first_calls_tests cli_code_page_tree_tests
 ctest --test-dir build/tsan -L tsan -j "$jobs" --output-on-failure --no-tests=error
 
 # The programs that load the module as a host does (label "host"), natively

@@ -319,6 +319,11 @@ uint32_t Detect(Tags tags) {
 
 void Prepare() { TheScorers(); }
 
+void PreparePage(uint32_t codePage) {
+  char16_t unit = 0;
+  platform::MultiByteToWideChar(codePage, 0, "A", 1, &unit, 1);
+}
+
 const std::vector<uint32_t>& CandidateCodePages() {
   static const std::vector<uint32_t> pages = [] {
     std::vector<uint32_t> list;

@@ -55,6 +55,11 @@ Detection DetectFolderOrKeep(const std::vector<TagFields>& tags, uint32_t keptCo
 // otherwise; a caller may call this on a thread of its own ahead of it.
 void Prepare();
 
+// Part of Prepare, for a caller with threads to spare: the platform's
+// conversion table of one candidate page, which takes the most of Prepare's
+// time, made on the calling thread. Prepare then finds the tables made.
+void PreparePage(uint32_t codePage);
+
 // What the two above choose from: each candidate's score (natural logarithm
 // of the likelihood of its reading, with its prior), in the order of
 // CandidateCodePages(). For callers that weigh other evidence in.

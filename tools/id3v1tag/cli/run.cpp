@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "MemID3V1/AttributeIds.h"
 #include "common/utf.h"
 #include "id3v1tag/tagging/code_page_choice.h"
+#include "id3v1tag/tagging/folder_pages.h"
 #include "id3v1tag/cli/console.h"
 #include "id3v1tag/cli/dry_run.h"
 #include "id3v1tag/files/file_list.h"
@@ -119,49 +121,57 @@ std::vector<TagAttributeId> ShownIds(const Options& options) {
 
 // The files to show in their order. auto-dir: a folder's code page comes
 // from all of its tags, so its files are held until the last of them is
-// read. One name walked with -r is walked depth first: once a file comes that
-// is outside a folder, no file of that folder is left to come, and its files
-// are shown while the rest are read. Otherwise every file is read before the
-// first is shown.
+// read, and a look-ahead of files more, so that the pages of the folders
+// after it are detected (CFolderPages) while it is shown. One name walked
+// with -r is walked depth first: once a file comes that is outside a folder,
+// no file of that folder is left to come, and its files are shown while the
+// rest are read. Otherwise every file is read before the first is shown.
 class CShowQueue {
  public:
   CShowQueue(const Options& options, CCodePageChoice* codePages)
-      : m_reads(options.files, options.bRecursive), m_pCodePages(codePages),
-        m_bHold(codePages->NeedsFolders()),
-        m_bWalkedOnce(options.bRecursive && options.files.size() == 1) {}
+      : m_reads(options.files, options.bRecursive, *codePages) {
+    if (codePages->NeedsFolders()) {
+      m_pPages = std::make_unique<CFolderPages>(codePages->KeptCodePage(),
+                                                options.bRecursive && options.files.size() == 1);
+    }
+  }
 
   size_t KnownCount() const { return m_reads.KnownCount(); }
 
-  bool Next(std::string* name, ShowRead* read) {
-    if (!m_bHold) return m_reads.Next(name, read);
-    while (m_bReadsLeft && (m_held.empty() || !m_bWalkedOnce ||
-                            CCodePageChoice::Holds(m_held.front().folder, m_held.back().folder))) {
+  bool Next(std::string* name, ShowRead* read, CCodePageChoice::Ahead* ahead) {
+    if (!m_pPages) return m_reads.Next(name, read, ahead);
+    while (m_bReadsLeft && (m_held.size() < kLookAhead ||
+                            !CFolderPages::IsComplete(*m_held.front().pFolder))) {
       Held file;
-      if (!m_reads.Next(&file.name, &file.read)) {
+      if (!m_reads.Next(&file.name, &file.read, &file.ahead)) {
         m_bReadsLeft = false;
+        m_pPages->CompleteAll();
         break;
       }
-      file.folder =
-          m_pCodePages->AddToFolder(PathOf(file.name), file.read.bRead ? file.read.tag : FileTag{});
+      file.pFolder = m_pPages->Add(file.ahead.folder, std::move(file.ahead.fields));
       m_held.push_back(std::move(file));
     }
     if (m_held.empty()) return false;
-    *name = std::move(m_held.front().name);
-    *read = std::move(m_held.front().read);
+    Held& front = m_held.front();
+    *name = std::move(front.name);
+    *read = std::move(front.read);
+    *ahead = std::move(front.ahead);
+    ahead->detection = m_pPages->PageOf(front.pFolder.get());
     m_held.pop_front();
     return true;
   }
 
  private:
+  // Files held beyond the first one's complete folder at most.
+  static constexpr size_t kLookAhead = 256;
   struct Held {
     std::string name;
     ShowRead read;
-    CCodePageChoice::FolderName folder;
+    CCodePageChoice::Ahead ahead;
+    std::shared_ptr<CFolderPages::Folder> pFolder;
   };
   CTagReadAhead m_reads;
-  CCodePageChoice* m_pCodePages;
-  bool m_bHold;
-  bool m_bWalkedOnce;
+  std::unique_ptr<CFolderPages> m_pPages;  // auto-dir
   bool m_bReadsLeft = true;
   std::deque<Held> m_held;
 };
@@ -180,10 +190,11 @@ int ShowFiles(const CTagModule& module, const Options& options, CCodePageChoice*
   DecodedTag decoded;
   std::string name;
   ShowRead read;
+  CCodePageChoice::Ahead ahead;
   // Output that cannot be written ends the run (told by RunTool).
-  while (OutputError().empty() && files.Next(&name, &read)) {
+  while (OutputError().empty() && files.Next(&name, &read, &ahead)) {
     if (codePages->IsTold() && read.bRead && read.tag.bHasTag) {
-      output->SetCodePage(codePages->Use(PathOf(name), read.tag));
+      output->SetCodePage(codePages->UseAhead(ahead));
     }
     const JobResult result =
         ShowTag(module, &genres, name, read, ids, &decoded, output, &reporter);

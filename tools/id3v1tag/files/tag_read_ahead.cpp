@@ -18,9 +18,12 @@ unsigned WorkerCount() {
 
 }  // namespace
 
-CTagReadAhead::CTagReadAhead(const std::vector<std::string>& names, bool recursive)
+CTagReadAhead::CTagReadAhead(const std::vector<std::string>& names, bool recursive,
+                             const CCodePageChoice& codePages)
     : m_bRecursive(recursive),
       m_nKnownCount(recursive || std::any_of(names.begin(), names.end(), HasWildcards) ? 0 : names.size()),
+      m_codePages(codePages),
+      m_bWorkAhead(codePages.WorksAhead()),
       m_walk(names, recursive, /*lookAtNames=*/false) {
   if (m_nKnownCount != 0 && m_nKnownCount < kFewFiles) return;
   m_chunks = std::make_unique<Chunk[]>(kWindowChunks);
@@ -41,7 +44,16 @@ CTagReadAhead::~CTagReadAhead() {
   for (std::thread& worker : m_workers) worker.join();
 }
 
-void CTagReadAhead::Read(const FileItem& item, std::string* name, ShowRead* read) const {
+void CTagReadAhead::Read(const FileItem& item, CCodePageChoice::FolderCache* cache,
+                         std::string* name, ShowRead* read, CCodePageChoice::Ahead* ahead) const {
+  ReadFile(item, name, read);
+  if (m_bWorkAhead) {
+    *ahead = CCodePageChoice::Ahead();
+    m_codePages.WorkAhead(*name, read->bRead ? read->tag : FileTag{}, cache, ahead);
+  }
+}
+
+void CTagReadAhead::ReadFile(const FileItem& item, std::string* name, ShowRead* read) const {
   // A name given is shown as given (its path's text is that), one found as its path's text.
   *name = TextOf(item.path);
   *read = ShowRead();
@@ -86,6 +98,7 @@ void CTagReadAhead::Notify(std::condition_variable* changed) {
 
 void CTagReadAhead::Work() {
   FileItem items[kChunk];
+  CCodePageChoice::FolderCache cache;
   size_t count = 0, chunk = 0;
   while (!m_bStop && Claim(items, &count, &chunk)) {
     if (count == 0) {
@@ -105,20 +118,20 @@ void CTagReadAhead::Work() {
     Chunk& slot = m_chunks[chunk % kWindowChunks];
     slot.nFiles = count;
     for (size_t i = 0; i < count; ++i) {
-      Read(items[i], &slot.names[i], &slot.reads[i]);
+      Read(items[i], &cache, &slot.names[i], &slot.reads[i], &slot.aheads[i]);
     }
     slot.readyFor.store(chunk);
     Notify(&m_readyChanged);
   }
 }
 
-bool CTagReadAhead::Next(std::string* name, ShowRead* read) {
+bool CTagReadAhead::Next(std::string* name, ShowRead* read, CCodePageChoice::Ahead* ahead) {
   const size_t index = m_nTaken;
   if (m_workers.empty()) {
     FileItem item;
     if (!m_walk.Next(&item)) return false;
     ++m_nTaken;
-    Read(item, name, read);
+    Read(item, &m_nextCache, name, read, ahead);
     return true;
   }
   const size_t chunk = index / kChunk;
@@ -140,6 +153,7 @@ bool CTagReadAhead::Next(std::string* name, ShowRead* read) {
   ++m_nTaken;
   *name = std::move(slot.names[at]);
   *read = std::move(slot.reads[at]);
+  if (m_bWorkAhead) *ahead = std::move(slot.aheads[at]);
   // The last file of a chunk frees its slot for the chunk a window later.
   // Waiting workers are woken each half window only: a wake-up costs the
   // main thread a system call.

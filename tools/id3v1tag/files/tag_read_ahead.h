@@ -6,6 +6,8 @@
 // decoding, the output, the messages) itself. Workers run at most a fixed
 // window of files ahead, so memory does not grow with the number of files.
 // With few files named no thread is started and each read happens in Next.
+// Beside each read the workers do the code page's work that needs nothing
+// shared (CCodePageChoice::WorkAhead).
 #pragma once
 
 #include <atomic>
@@ -20,22 +22,24 @@
 
 #include "id3v1tag/files/file_list.h"
 #include "id3v1tag/cli/show_tag.h"
+#include "id3v1tag/tagging/code_page_choice.h"
 
 namespace id3v1tag {
 
 class CTagReadAhead {
  public:
-  // The files of names (with recursive the directories walked); names
-  // outlive the object.
-  CTagReadAhead(const std::vector<std::string>& names, bool recursive);
+  // The files of names (with recursive the directories walked); names and
+  // codePages (started) outlive the object.
+  CTagReadAhead(const std::vector<std::string>& names, bool recursive,
+                const CCodePageChoice& codePages);
   ~CTagReadAhead();
   CTagReadAhead(const CTagReadAhead&) = delete;
   CTagReadAhead& operator=(const CTagReadAhead&) = delete;
 
   // The next file in order: its name for messages (a name given as given),
-  // and its read. False after the last file. What stopped the walk (out of
-  // memory) is thrown here, in its place.
-  bool Next(std::string* name, ShowRead* read);
+  // its read and the code page's work done for it. False after the last
+  // file. What stopped the walk (out of memory) is thrown here, in its place.
+  bool Next(std::string* name, ShowRead* read, CCodePageChoice::Ahead* ahead);
   // The number of files, when known before the walk (without recursive), or 0.
   size_t KnownCount() const { return m_nKnownCount; }
 
@@ -49,18 +53,25 @@ class CTagReadAhead {
     size_t nFiles = 0;
     std::string names[kChunk];
     ShowRead reads[kChunk];
+    CCodePageChoice::Ahead aheads[kChunk];
   };
 
   void Work();
   // Up to kChunk items of the walk, and the chunk number they make; false
   // once the walk is over.
   bool Claim(FileItem* items, size_t* count, size_t* chunk);
+  // The name, read and code page's work of item; cache: the calling thread's.
+  void Read(const FileItem& item, CCodePageChoice::FolderCache* cache, std::string* name,
+            ShowRead* read, CCodePageChoice::Ahead* ahead) const;
   // The name and read of item.
-  void Read(const FileItem& item, std::string* name, ShowRead* read) const;
+  void ReadFile(const FileItem& item, std::string* name, ShowRead* read) const;
   void Notify(std::condition_variable* changed);
 
   const bool m_bRecursive;
   const size_t m_nKnownCount;
+  const CCodePageChoice& m_codePages;
+  const bool m_bWorkAhead;  // m_codePages.WorksAhead()
+  CCodePageChoice::FolderCache m_nextCache;  // Next's, reading without workers
   std::mutex m_walkMutex;  // guards m_walk, m_nClaimed and m_failure
   CFileWalk m_walk;  // without -r the names as given, looked at only by their reads
   size_t m_nClaimed = 0;            // chunks handed to workers

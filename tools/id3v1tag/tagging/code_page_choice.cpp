@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "MemID3V1/AttributeIds.h"
+#include "id3v1tag/files/path_text.h"
 #include "id3v1tag/tagging/block_fields.h"
 
 namespace id3v1tag {
@@ -15,6 +16,11 @@ using code_page_detect::TagFields;
 const std::vector<TagAttributeId> kTextFields = {ATTR_TITLE, ATTR_ARTIST, ATTR_ALBUM, ATTR_YEAR,
                                                  ATTR_COMMENT};
 
+constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
+
+// Threads that make the candidates' conversion tables.
+constexpr size_t kPreparingThreads = 4;
+
 }  // namespace
 
 CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option) {
@@ -26,7 +32,7 @@ CCodePageChoice::CCodePageChoice(const CodePageOption& option) : m_option(option
 }
 
 CCodePageChoice::~CCodePageChoice() {
-  if (m_prepare.joinable()) m_prepare.join();
+  for (std::thread& thread : m_prepare) thread.join();
 }
 
 bool CCodePageChoice::Start(std::string* error) {
@@ -46,16 +52,32 @@ bool CCodePageChoice::Start(std::string* error) {
   }
   m_uKept = m_pGet();
   if (m_option.kind != CodePageOption::Kind::kGiven) {
-    // The detector's tables are made while the files are listed and read.
-    m_prepare = std::thread(code_page_detect::Prepare);
+    // The detector's tables are made while the files are listed and read:
+    // the candidates' conversion tables, most of the work, on a few threads
+    // (each a multi-byte page, the costliest, and three single-byte ones),
+    // the rest on one more, which waits for a table still being made.
+    const std::vector<uint32_t>& pages = code_page_detect::CandidateCodePages();
+    for (size_t first = 0; first < kPreparingThreads; ++first) {
+      m_prepare.emplace_back([&pages, first] {
+        for (size_t i = first; i < pages.size(); i += kPreparingThreads) {
+          code_page_detect::PreparePage(pages[i]);
+        }
+      });
+    }
+    m_prepare.emplace_back(code_page_detect::Prepare);
   }
   return true;
 }
 
 TagCodePage CCodePageChoice::Set(code_page_detect::Detection detection) {
   // Detected pages are all supported; plain ASCII is read in the system's.
-  m_pSet(detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage);
-  return {m_pGet(), detection.bDetected};
+  const uint32_t page = detection.uCodePage == code_page_detect::kPlainAscii ? 0 : detection.uCodePage;
+  if (m_lastSet != page) {
+    m_pSet(page);
+    m_lastSet = page;
+    m_uLastGot = m_pGet();
+  }
+  return {m_uLastGot, detection.bDetected};
 }
 
 const CCodePageChoice::FolderName& CCodePageChoice::FolderOf(const std::filesystem::path& file,
@@ -98,17 +120,52 @@ const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const std::files
   return folder;
 }
 
-TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
-  constexpr code_page_detect::Detection kPlain = {code_page_detect::kPlainAscii, true};
+code_page_detect::Detection CCodePageChoice::FolderPage(const std::vector<TagFields>& tags,
+                                                        uint32_t keptCodePage) {
+  return tags.empty() ? kPlain : code_page_detect::DetectFolderOrKeep(tags, keptCodePage);
+}
+
+bool CCodePageChoice::WorksAhead() const {
+  return m_option.kind == CodePageOption::Kind::kPerTag ||
+         m_option.kind == CodePageOption::Kind::kPerFolder;
+}
+
+void CCodePageChoice::WorkAhead(const std::string& name, const FileTag& tag, FolderCache* cache,
+                                Ahead* ahead) const {
+  if (m_option.kind == CodePageOption::Kind::kPerFolder) {
+    ahead->folder = FolderOf(PathOf(name), cache);
+    ahead->fields = FieldsOf(tag);
+  } else if (m_option.kind == CodePageOption::Kind::kPerTag) {
+    ahead->detection = TagPage(tag);
+  }
+}
+
+TagCodePage CCodePageChoice::UseAhead(const Ahead& ahead) {
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
       return {};
     case CodePageOption::Kind::kGiven:
       return {m_pGet(), true};
-    case CodePageOption::Kind::kPerTag: {
-      const TagFields fields = FieldsOf(tag);
-      return Set(fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept));
-    }
+    case CodePageOption::Kind::kPerTag:
+    case CodePageOption::Kind::kPerFolder:
+      break;
+  }
+  return Set(ahead.detection);
+}
+
+code_page_detect::Detection CCodePageChoice::TagPage(const FileTag& tag) const {
+  const TagFields fields = FieldsOf(tag);
+  return fields.empty() ? kPlain : code_page_detect::DetectTagOrKeep(fields, m_uKept);
+}
+
+TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
+  switch (m_option.kind) {
+    case CodePageOption::Kind::kSystem:
+      return {};
+    case CodePageOption::Kind::kGiven:
+      return {m_pGet(), true};
+    case CodePageOption::Kind::kPerTag:
+      return Set(TagPage(tag));
     case CodePageOption::Kind::kPerFolder:
       break;
   }
@@ -118,9 +175,7 @@ TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTa
     if (found == m_folderPages.end()) {
       const auto tags = m_folderTags.find(folder);
       const code_page_detect::Detection page =
-          tags == m_folderTags.end() || tags->second.empty()
-              ? kPlain
-              : code_page_detect::DetectFolderOrKeep(tags->second, m_uKept);
+          tags == m_folderTags.end() ? kPlain : FolderPage(tags->second, m_uKept);
       found = m_folderPages.emplace(folder, page).first;
       if (tags != m_folderTags.end()) {
         if (m_adding.pEntry == &tags->second) m_adding.pEntry = nullptr;

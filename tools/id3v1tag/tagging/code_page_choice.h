@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <thread>
@@ -53,18 +55,44 @@ class CCodePageChoice {
   // is returned.
   TagCodePage Use(const std::filesystem::path& file, const FileTag& tag);
 
- private:
-  // The bytes of the tag's text fields, by the block's layout.
-  static code_page_detect::TagFields FieldsOf(const FileTag& tag);
-  TagCodePage Set(code_page_detect::Detection detection);
   // The file's folder, made again only when the folder changes (the files
-  // of a folder come one after another); *pEntry is reset then. Adding and
-  // using keep one of these each, as they go through the files apart.
+  // of a folder come one after another); *pEntry is reset then. Each thread
+  // and each pass through the files keeps one of these.
   struct FolderCache {
     FolderName parent;  // the last file's parent as given
     FolderName folder;  // and its folder
     void* pEntry = nullptr;
   };
+  // What Use needs of a file that needs neither QVBase nor anything shared,
+  // worked out ahead on any thread (the read-ahead's): auto: the page
+  // detected for the tag; auto-dir: the file's folder and its tag's text
+  // fields (none without a tag), whose folder's page CFolderPages detects.
+  struct Ahead {
+    FolderName folder;
+    code_page_detect::TagFields fields;
+    code_page_detect::Detection detection{};
+  };
+  // Whether WorkAhead has anything to do (auto, auto-dir).
+  bool WorksAhead() const;
+  // tag: the file's (none when it was not read). Safe on any thread once Start is done.
+  void WorkAhead(const std::string& name, const FileTag& tag, FolderCache* cache,
+                 Ahead* ahead) const;
+  // Use with the work done ahead: sets code page 0 for the tag's text and
+  // returns the page: the one given, or ahead.detection's (auto-dir: the
+  // folder's, filled in by the caller).
+  TagCodePage UseAhead(const Ahead& ahead);
+  // auto, auto-dir: what code page 0 stood for when the run started.
+  uint32_t KeptCodePage() const { return m_uKept; }
+  // A folder's page over its tags: plain ASCII for a folder without tags.
+  static code_page_detect::Detection FolderPage(const std::vector<code_page_detect::TagFields>& tags,
+                                                uint32_t keptCodePage);
+
+ private:
+  // The bytes of the tag's text fields, by the block's layout.
+  static code_page_detect::TagFields FieldsOf(const FileTag& tag);
+  // auto: the tag's page; plain ASCII for none.
+  code_page_detect::Detection TagPage(const FileTag& tag) const;
+  TagCodePage Set(code_page_detect::Detection detection);
   static const FolderName& FolderOf(const std::filesystem::path& file, FolderCache* cache);
 
   CodePageOption m_option;
@@ -73,12 +101,16 @@ class CCodePageChoice {
   uint32_t (*m_pGet)() = nullptr;
   // auto, auto-dir: what code page 0 stood for when the run started.
   uint32_t m_uKept = 0;
+  // The page last set and what code page 0 stood for after it: setting the
+  // same page again is left out.
+  std::optional<uint32_t> m_lastSet;
+  uint32_t m_uLastGot = 0;
   // auto-dir: the tags of each folder, then the page detected for it.
   std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
   std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
   FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
   FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
-  std::thread m_prepare;               // auto, auto-dir: Prepare, from Start on
+  std::vector<std::thread> m_prepare;  // auto, auto-dir: Prepare, from Start on
 };
 
 }  // namespace id3v1tag

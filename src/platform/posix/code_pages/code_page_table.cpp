@@ -232,12 +232,19 @@ void BuildEncoding(iconv_t fromUtf16, CodePageTable& table, const std::vector<bo
   }
 }
 
+// Opening and closing conversions loads and unloads glibc's gconv modules
+// through the dynamic loader, whose own lock ThreadSanitizer does not see:
+// tables of several pages made at once open and close theirs one at a time.
+std::mutex g_iconvOpenClose;
+
 const CodePageTable* Build(const PageInfo& info) {
+  std::unique_lock<std::mutex> opening(g_iconvOpenClose);
   iconv_t toUtf16 = iconv_open("UTF-16LE", info.iconvName);
   if (toUtf16 == reinterpret_cast<iconv_t>(-1)) {
     return nullptr;
   }
   iconv_t fromUtf16 = iconv_open(info.iconvName, "UTF-16LE");
+  opening.unlock();
   auto* table = new CodePageTable;
   table->codePage = info.codePage;
   table->doubleByte = info.leadRanges[1] != 0;
@@ -257,6 +264,7 @@ const CodePageTable* Build(const PageInfo& info) {
       table->asciiIdentity = false;
     }
   }
+  const std::lock_guard<std::mutex> closing(g_iconvOpenClose);
   iconv_close(toUtf16);
   if (fromUtf16 != reinterpret_cast<iconv_t>(-1)) {
     iconv_close(fromUtf16);
