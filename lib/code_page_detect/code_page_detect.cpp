@@ -124,9 +124,8 @@ const Scorers& TheScorers() {
         made.single[i] = std::make_unique<CReadingTable>(kCandidates[i].uCodePage, *model);
       } else {
         made.multi[i] = std::make_unique<CModelScorer>(*model);
-        // A conversion makes the page's table, here rather than at the first field.
-        char16_t unit = 0;
-        platform::MultiByteToWideChar(kCandidates[i].uCodePage, 0, "A", 1, &unit, 1);
+        // The page's conversion table, here rather than at the first field.
+        PreparePage(kCandidates[i].uCodePage);
       }
     }
     return made;
