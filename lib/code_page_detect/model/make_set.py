@@ -272,7 +272,6 @@ def exemplar_letters(language):
 
 def function_words():
     """language -> the function words of stopwords-iso whose letters are the language's own."""
-    import hashlib
     import io
     import json
     import tarfile
