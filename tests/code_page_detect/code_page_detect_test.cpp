@@ -55,6 +55,11 @@ const TagRow kTags[] = {
     // Read alike in 1250 and 1252: the commoner page.
     {"Spanish city", 1252, {u"Bogotá", u"", u"", u"", u""}},
     {"Icelandic band", 1252, {u"Sigur Rós", u"", u"", u"", u""}},
+    // Letters few of the Western languages share, and short common words:
+    // 1250 reads "Ég sé ţig" and "ętre", 1255 "Saudade י".
+    {"Icelandic", 1252, {u"Ég sé þig", u"", u"", u"", u""}},
+    {"French, short words", 1252, {u"être ou ne pas être", u"", u"", u"", u""}},
+    {"Portuguese, a lone letter after a word", 1252, {u"Saudade é", u"", u"", u"", u""}},
     {"Russian in 1251", 1251, {u"Кукушка", u"Кино", u"Чёрный альбом", u"1990", u""}},
     {"Russian in 1251, upper case", 1251, {u"ГРУППА КРОВИ", u"КИНО", u"", u"", u""}},
     {"Ukrainian in 1251", 1251, {u"Червона рута", u"Софія Ротару", u"", u"", u""}},
@@ -64,6 +69,9 @@ const TagRow kTags[] = {
     {"Polish", 1250, {u"Żółta łódź", u"Czesław Niemen", u"Dziwny jest ten świat", u"1967", u""}},
     {"Czech", 1250, {u"Příliš žluťoučký kůň", u"", u"", u"", u""}},
     {"Greek", 1253, {u"Τα παιδιά του Πειραιά", u"Μελίνα Μερκούρη", u"", u"1960", u""}},
+    // Greek capitals drop the tonos; KOI8-R reads these bytes as Russian-like
+    // small letters ("суммежа").
+    {"Greek, upper case", 1253, {u"ΣΥΝΝΕΦΑ", u"", u"", u"", u""}},
     {"Japanese", 932, {u"上を向いて歩こう", u"坂本九", u"", u"1961", u""}},
     {"Japanese kana", 932, {u"さくらさくら", u"", u"", u"", u""}},
     {"Simplified Chinese", 936, {u"月亮代表我的心", u"邓丽君", u"", u"1977", u""}},

@@ -153,10 +153,19 @@ HUNSPELL_DICTIONARIES = [
 
 
 def capitals(text, language):
-    """The text in capitals as its language writes them (Turkish i: İ, ı: I)."""
+    """The text in capitals as its language writes them (Turkish i: İ, ı: I;
+    Greek capitals without the tonos: "σύννεφα" is "ΣΥΝΝΕΦΑ")."""
     if language == "tr":
         text = text.replace("i", "İ").replace("ı", "I")
+    if language == "el":
+        text = unicodedata.normalize("NFC", unicodedata.normalize("NFD", text).replace("\u0301", ""))
     return text.upper()
+
+
+def initial_capital(word, language):
+    """The word with its first letter a capital (Greek keeps the tonos there: "Άνοιξη")."""
+    first = word[:1]
+    return (first.replace("i", "İ") if language == "tr" else first).upper() + word[1:]
 
 
 def side(key, hold_out):
@@ -373,9 +382,9 @@ class Writer:
             # ("Le temps des cerises"), or with the words as they are.
             style = self.rng.random()
             if style < TITLE_CASE:
-                parts = [capitals(p[:1], self.language) + p[1:] for p in parts]
+                parts = [initial_capital(p, self.language) for p in parts]
             elif style < TITLE_CASE + SENTENCE_CASE:
-                parts[0] = capitals(parts[0][:1], self.language) + parts[0][1:]
+                parts[0] = initial_capital(parts[0], self.language)
         return (" " if SPACED.get(self.language, True) else "").join(parts)
 
     def comment(self):
