@@ -1,42 +1,58 @@
 #!/usr/bin/env python3
-"""Makes the held-out set of ID3v1 tags on which code-page detection is
+"""Makes the held-out sets of ID3v1 tags on which code-page detection is
 measured: running text that the detector's statistics never saw, in the same
-columns as make_set.py's set (lib/code_page_detect/model/make_set.py).
-
-The text is the translated messages of Debian's installed packages (the
-gettext catalogues /usr/share/locale/LANG/LC_MESSAGES/*.mo: program messages,
-dialogs, documentation strings), the English originals of those messages for
-plain ASCII; the catalogues of iso-codes (names of countries, languages and
-scripts, the kind of list the statistics are trained on) are left out. The
+columns as make_set.py's set (lib/code_page_detect/model/make_set.py). The
 statistics are counted from word lists and names only (hunspell, CLDR,
-mecab-ipadic, opencc), so no sentence of this set reaches training or tuning.
+mecab-ipadic, opencc), so no sentence of these sets reaches training or tuning.
+
+Two sources of text, a set each:
+- catalogues (heldout.tsv.gz): the translated messages of Debian's installed
+  packages (the gettext catalogues /usr/share/locale/LANG/LC_MESSAGES/*.mo:
+  program messages, dialogs, documentation strings), the English originals
+  of those messages for plain ASCII; the catalogues of iso-codes (names of
+  countries, languages and scripts, the kind of list the statistics are
+  trained on) are left out.
+- descriptions (heldout-descriptions.tsv.gz): Debian 12's translated package
+  descriptions (the Translation-LANG files of its main component, short and
+  long descriptions), the English originals for plain ASCII. Debian has none
+  in Slovenian, Icelandic, Belarusian, Bulgarian, Macedonian, Hebrew, Arabic,
+  the Baltic languages or Thai: 1255, 1256, 1257 and 874 are left out. The
+  files are fetched once into build/ddtp/ and checked against their SHA-256
+  digests below; a file that differs is refused.
 
 Fields are shaped as people's tags are: runs of neighbouring words of one
-message (one word for some titles), now and then mixed with ASCII ("Live
+message or paragraph (one word for some titles), now and then mixed with ASCII ("Live
 2003", "feat.", a Latin name next to the text), all in capitals for one folder
 in ten where the script has capitals, cut to 30 bytes (28 for the comment, 4
-for the year) at a character boundary. The set is made once and committed
-(heldout.tsv.gz beside this file); making it again needs the same packages:
+for the year) at a character boundary. Each set is made once and committed
+beside this file; making the first again needs the same packages installed:
 
-  make_heldout.py OUTPUT.tsv [--seed N]
+  make_heldout.py heldout.tsv
+  make_heldout.py heldout-descriptions.tsv --source descriptions
 """
 import argparse
+import bz2
 import glob
 import gettext
+import hashlib
+import lzma
 import os
 import random
 import re
 import sys
 import unicodedata
+import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
-                                "lib", "code_page_detect", "model"))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "lib", "code_page_detect", "model"))
 from make_set import encode_cut  # noqa: E402  (one home for the writers' cut)
 
 LOCALE = "/usr/share/locale"
 
-# (code page, Python's codec, [(language, catalogue folder, folders)]).
-CLASSES = [
+# (code page, Python's codec, [(language, source, folders)]): the source is
+# the catalogue folder or the language of the description file; None for the
+# English originals.
+CATALOGUE_CLASSES = [
     (20127, "ascii", [("en", None, 30)]),
     (1252, "cp1252", [("de", "de", 8), ("fr", "fr", 8), ("es", "es", 8), ("it", "it", 8),
                       ("pt", "pt", 6), ("nl", "nl", 6), ("sv", "sv", 6), ("da", "da", 6),
@@ -60,6 +76,64 @@ CLASSES = [
     (949, "cp949", [("ko", "ko", 30)]),
 ]
 
+# The same classes where Debian has descriptions in one of their languages.
+# A language has at most a folder per 100 words of its runs beyond ASCII (a
+# folder draws about 50), so that thin files are not drawn over and over:
+# Norwegian (111 words), Catalan (534), Greek (450) and Turkish (1,324) have
+# fewer folders than in the catalogue set, Romanian (49) none; the folders of
+# the languages Debian lacks or has too little of go to the others of their
+# class.
+DESCRIPTION_CLASSES = [
+    (20127, "ascii", [("en", None, 30)]),
+    (1252, "cp1252", [("de", "de", 10), ("fr", "fr", 10), ("es", "es", 8), ("it", "it", 10),
+                      ("pt", "pt", 6), ("nl", "nl", 6), ("sv", "sv", 6), ("da", "da", 8),
+                      ("nb", "nb", 1), ("fi", "fi", 6), ("ca", "ca", 5)]),
+    (1250, "cp1250", [("pl", "pl", 9), ("cs", "cs", 8), ("sk", "sk", 9), ("hu", "hu", 8),
+                      ("hr", "hr", 8)]),
+    (1251, "cp1251", [("ru", "ru", 14), ("uk", "uk", 14), ("sr", "sr", 12)]),
+    (20866, "koi8_r", [("ru", "ru", 30)]),
+    (21866, "koi8_u", [("uk", "uk", 30)]),
+    (866, "cp866", [("ru", "ru", 24)]),
+    (1253, "cp1253", [("el", "el", 4)]),
+    (1254, "cp1254", [("tr", "tr", 13)]),
+    (932, "cp932", [("ja", "ja", 30)]),
+    (936, "gbk", [("zh-hans", "zh_CN", 30)]),
+    (950, "cp950", [("zh-hant", "zh_TW", 30)]),
+    (949, "cp949", [("ko", "ko", 30)]),
+]
+
+DESCRIPTIONS_URL = "http://deb.debian.org/debian/dists/bookworm/main/i18n/"
+DESCRIPTIONS_CACHE = os.path.join(ROOT, "build", "ddtp")
+# The description files as they were when the set was made (Debian 12.15).
+DESCRIPTION_FILES_SHA256 = {
+    "Translation-ca.bz2": "ed06627194c667d774188bcf0d9b859625ec60d2098238ee3c1cd5e1c147c4f7",
+    "Translation-cs.bz2": "af8d54fc9af9c3a72dfc9b937e33a38c977903f76ad33629860ac4493000b9c8",
+    "Translation-da.bz2": "2e721d886e2830ab7dfd2c57142bbcbdcca936a17f06c8354cdbcb1bd38c479d",
+    "Translation-de.bz2": "2cc65c7f8b85d8a2964c3735bbf86be79bfd3342ef8908150e268137fe5dac7f",
+    "Translation-el.bz2": "807de361285151534654b83681415016d443e4abd1a7ba36e1e78b4ac337b973",
+    "Translation-en.xz": "a3d4a0bfd8e9242810b0885eda7c1a6e05dac15b333ddbaab03ba56f2dfa4bf0",
+    "Translation-es.bz2": "b093780b45057500d70ffaa61aaf2ec4ccb7cca2f7af7a678e79e0a5f49ab81f",
+    "Translation-fi.bz2": "23f2a61f5da227d03d933da0a6d73dc539a5e8d183be6de4e25f12f7db74286b",
+    "Translation-fr.bz2": "3248f0206d704300067e35cc2d4380dc1f1b418b5b9f446c3d42424b98d0abad",
+    "Translation-hr.bz2": "f2fceb262ed27330b0d4e54d568a9353108ab587e975018bfb47a94e74344f72",
+    "Translation-hu.bz2": "06197f72562e2e6019f0ae8945392b4cd0192607ab4585929657985c977b4c24",
+    "Translation-it.bz2": "f01a5f14992838ff8140da6e025c514c900c4f55d3169d5ef1710ed2deee2bde",
+    "Translation-ja.bz2": "faae0d44702fdb794a53aa689e1334d9b1ecd96f9d042b89bd67fa97a86e7c6c",
+    "Translation-ko.bz2": "154cb892046314435ce8e427debe4fb7176f18a0f215ba188581b428e0c0a1e1",
+    "Translation-nb.bz2": "fdec5fc00fe2d0e3c7730462f95273492d278eb8a6957c1b437969833366c217",
+    "Translation-nl.bz2": "c001ec9f798715e29e19c836bf93fdf85dc5134e5eb1367c343d99d2369ddf98",
+    "Translation-pl.bz2": "99eef280a61a345b59c4958f9ecd680d157084b165d62392a30d94eca3bae86a",
+    "Translation-pt.bz2": "994e35532f0615db3aa0dfb211c6b6d4b0e825c78f3ba58ce8833cd72fa8aeaa",
+    "Translation-ru.bz2": "ab6fafa41c806fc3189dd41767dfa4202bd8e80e9d0286f85b00bafadb620ec7",
+    "Translation-sk.bz2": "b02acd2e6e41f25dd108507cdf9f5411b8dfe7ce5bd67c7bbe46358bc5b86ae2",
+    "Translation-sr.bz2": "75aedbfd8991aed259a95f1230696e4f6edf2be5bf25e3ee8c2f98d84eea462e",
+    "Translation-sv.bz2": "fb8f1133612c16903eafded2adab93a2a58ab18935794a40c1dccd56e70129dd",
+    "Translation-tr.bz2": "4bb5ce73221b7ff974d32a57d2308ea6d4aa9efadca0c47a34e24c0ce12974d5",
+    "Translation-uk.bz2": "38cae54127841ee549148a76d84db30ce134590bee0622acdf778ebd4eab00d7",
+    "Translation-zh_CN.bz2": "00b02957001a5061887e3af4a6800e2ac6739e6a04b55e54db90cf2c5c2539e3",
+    "Translation-zh_TW.bz2": "e50718442f33ec6efe9acfa2aa07803fbd3727040e6118ae6dff90af536c32e0",
+}
+
 UNSPACED = {"ja", "zh-hans", "zh-hant", "th"}
 UNICAMERAL = {"he", "ar", "th", "ja", "zh-hans", "zh-hant", "ko"}
 
@@ -68,6 +142,8 @@ UNICAMERAL = {"he", "ar", "th", "ja", "zh-hans", "zh-hant", "ko"}
 NOISE = re.compile(r"%[-+ #0'I]*(\d+\$)?\*?\d*(\.\d+)?(hh|h|ll|l|L|q|j|z|t)?[a-zA-Z%]|"
                    r"\$\{[^}]*\}|\{[^}]*\}|<[^>]*>|&[a-z]+;|\S*[/\\@=_]\S*|--?[a-zA-Z][\w-]*|"
                    r"[`'\"«»„“”‘’()\[\]<>|*#~^]")
+# Package names (libfoo-dev, apt-get) in descriptions, beyond what NOISE drops.
+PACKAGE_NAME = re.compile(r"\b[a-z0-9][a-z0-9+.]*(-[a-z0-9+.]+)+\b")
 SENTENCE = re.compile(r"[.!?;:\n\t。！？；：、，,…]+")
 
 
@@ -90,6 +166,59 @@ def catalogue_texts(folder, original):
                 continue
             texts.append(unicodedata.normalize("NFC", text.replace("&", "").replace("_", "")))
     return texts
+
+
+def description_file(language):
+    """The text of the description file in language ("en": the English
+    originals), fetched into the cache when it is not there yet."""
+    name = f"Translation-{language}.{'xz' if language == 'en' else 'bz2'}"
+    path = os.path.normpath(os.path.join(DESCRIPTIONS_CACHE, name))
+    if not os.path.exists(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with urllib.request.urlopen(DESCRIPTIONS_URL + name, timeout=120) as response:
+            data = response.read()
+        with open(path + ".part", "wb") as f:
+            f.write(data)
+        os.replace(path + ".part", path)
+    with open(path, "rb") as f:
+        data = f.read()
+    if hashlib.sha256(data).hexdigest() != DESCRIPTION_FILES_SHA256[name]:
+        raise SystemExit(f"{path}: not the file this set was made from (digest differs)")
+    return (lzma if language == "en" else bz2).decompress(data).decode("utf-8")
+
+
+def description_texts(language):
+    """The short and long descriptions of the file in language, as running
+    text: the short one, each paragraph of the long one (its lines joined),
+    each item of a list and each line shown as it stands."""
+    texts = []
+    piece = []
+
+    def end_piece():
+        if piece:
+            texts.append(" ".join(piece))
+            piece.clear()
+
+    for line in description_file(language).splitlines():
+        if line.startswith(f"Description-{language}: "):
+            end_piece()
+            texts.append(line.partition(": ")[2])
+        elif line.startswith(" ") and line.strip() != ".":
+            if line.startswith("  ") or re.match(r" [-*+o] ", line):
+                end_piece()
+            piece.append(line.strip())
+        else:
+            end_piece()
+    end_piece()
+    return [unicodedata.normalize("NFC", PACKAGE_NAME.sub(" ", t)) for t in texts]
+
+
+# source -> (classes, texts of a source, English originals, seed).
+SOURCES = {
+    "catalogues": (CATALOGUE_CLASSES, lambda folder: catalogue_texts(folder, False),
+                   lambda: catalogue_texts("de", True), 7),
+    "descriptions": (DESCRIPTION_CLASSES, description_texts, lambda: description_texts("en"), 11),
+}
 
 
 def phrases(texts, codec, spaced):
@@ -182,18 +311,20 @@ def capitals(text, language):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
-    parser.add_argument("--seed", type=int, default=7)
+    parser.add_argument("--source", choices=sorted(SOURCES), default="catalogues")
+    parser.add_argument("--seed", type=int, help="7 for the catalogues, 11 for the descriptions")
     args = parser.parse_args()
-    rng = random.Random(args.seed)
-    english_runs = phrases(catalogue_texts("de", True), "ascii", True)
+    classes, texts, originals, seed = SOURCES[args.source]
+    rng = random.Random(seed if args.seed is None else args.seed)
+    english_runs = phrases(originals(), "ascii", True)
     english = sorted({w for run in english_runs for w in run if re.fullmatch(r"[A-Za-z]{3,}", w)})
     folder = 0
     with open(args.output, "w", encoding="ascii") as out:
-        for code_page, codec, languages in CLASSES:
-            for language, catalogue, folders in languages:
-                runs = english_runs if catalogue is None else phrases(
-                    catalogue_texts(catalogue, False), codec, language not in UNSPACED)
-                runs = [r for r in runs if not all(w.isascii() for w in r)] if catalogue else runs
+        for code_page, codec, languages in classes:
+            for language, source, folders in languages:
+                runs = english_runs if source is None else phrases(
+                    texts(source), codec, language not in UNSPACED)
+                runs = [r for r in runs if not all(w.isascii() for w in r)] if source else runs
                 writer = Writer(language, runs, english, rng)
                 for _ in range(folders):
                     folder += 1

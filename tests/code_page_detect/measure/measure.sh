@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Measures code-page detection against uchardet alone (measure.cpp) on the
 # held-out set of running text (heldout.tsv.gz beside this script, made once
-# by make_heldout.py), or with --in-family on a set made from the word lists
+# by make_heldout.py from gettext catalogues), with --descriptions on the
+# second one (heldout-descriptions.tsv.gz, made once from Debian's translated
+# package descriptions), or with --in-family on a set made from the word lists
 # the statistics are trained on (make_set.py, from the evaluation side of its
 # split): the tables of docs/code-pages.md, "How well it detects".
-#   tests/code_page_detect/measure/measure.sh [--in-family] [--goals | --floor] [--answers FILE]
+#   tests/code_page_detect/measure/measure.sh [--descriptions | --in-family]
+#       [--goals | --floor] [--answers FILE]
 # --goals fails unless the detector reaches its goals, --floor when it falls
 # below what it reached when the held-out set was made. The native build in
 # build/native is used, or MEMID3V1_DETECT_BUILD when it is set.
@@ -12,10 +15,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 cd "$root"
 set_kind=held-out
-if [ "${1:-}" = --in-family ]; then
-  set_kind=in-family
-  shift
-fi
+case "${1:-}" in
+  --in-family) set_kind=in-family; shift ;;
+  --descriptions) set_kind=held-out-descriptions; shift ;;
+esac
 if [ "$set_kind" = in-family ]; then
   "$root/scripts/install-deps.sh" train
 else
@@ -28,8 +31,10 @@ mkdir -p "$build/code-page-detect"
 set="$build/code-page-detect/$set_kind.tsv"
 if [ "$set_kind" = in-family ]; then
   python3 "$root/lib/code_page_detect/model/make_set.py" --set "$set"
-else
+elif [ "$set_kind" = held-out ]; then
   gzip -dc "$root/tests/code_page_detect/measure/heldout.tsv.gz" > "$set"
+else
+  gzip -dc "$root/tests/code_page_detect/measure/heldout-descriptions.tsv.gz" > "$set"
 fi
 echo "$set_kind set: $set"
 "$build/bin/code_page_detect_measure" "$set" "$@"
