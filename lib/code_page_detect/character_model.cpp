@@ -11,7 +11,7 @@ namespace {
 
 // Weights of the fallbacks: a pair's count against its first symbol's, and a
 // symbol's count against the even share (Dirichlet smoothing, one pseudo-count).
-constexpr double kPairPrior = 1.0;
+constexpr double kPairPrior = 10.0;
 constexpr double kSymbolPrior = 1.0;
 
 }  // namespace
