@@ -17,10 +17,10 @@
 // folders and 98% of the tags right, misreads at most 0.5% of the Western
 // tags per tag and per folder, is in no class below uchardet alone (per tag
 // and per folder) and ahead of it over all. --floor exits 1 when the detector
-// falls below what it has reached on the held-out set (99% of the tags,
-// 99.5% of the folders, at most 1% and 2% of the Western tags misread, ahead
-// of uchardet over all): the check of every test run while the goals are not
-// all met. Each check is printed with its outcome.
+// falls below what it has reached on the held-out set (99.25% of the tags,
+// 99.5% of the folders, at most 0.5% and 2% of the Western tags misread,
+// ahead of uchardet over all): the check of every test run while the goals
+// are not all met. Each check is printed with its outcome.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -157,7 +157,7 @@ struct Limits {
   bool bEveryClassAtLeastUchardet;
 };
 constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
-constexpr Limits kFloor = {"floor", 99.5, 99.0, 1.0, 2.0, false};
+constexpr Limits kFloor = {"floor", 99.5, 99.25, 0.5, 2.0, false};
 
 // Prints one check and gives its outcome.
 bool Check(const char* what, bool met) {
@@ -299,15 +299,15 @@ int main(int argc, char** argv) {
   std::printf("\n%s:\n", limits->pName);
   char what[128];
   bool met = true;
-  std::snprintf(what, sizeof what, "at least %.1f%% of the folders read right",
+  std::snprintf(what, sizeof what, "at least %g%% of the folders read right",
                 limits->dFoldersRight);
   met &= Check(what, Percent(all.nFoldersRight, all.nFolders) >= limits->dFoldersRight);
-  std::snprintf(what, sizeof what, "at least %.1f%% of the tags read right", limits->dTagsRight);
+  std::snprintf(what, sizeof what, "at least %g%% of the tags read right", limits->dTagsRight);
   met &= Check(what, Percent(all.nTagsRight, all.nTags) >= limits->dTagsRight);
-  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per tag",
+  std::snprintf(what, sizeof what, "at most %g%% of the Western tags misread per tag",
                 limits->dWesternMisreadPerTag);
   met &= Check(what, Percent(western.nMisread, western.nMarked) <= limits->dWesternMisreadPerTag);
-  std::snprintf(what, sizeof what, "at most %.1f%% of the Western tags misread per folder",
+  std::snprintf(what, sizeof what, "at most %g%% of the Western tags misread per folder",
                 limits->dWesternMisreadPerFolder);
   met &= Check(what, Percent(western.nMisreadInFolder, western.nMarked) <=
                          limits->dWesternMisreadPerFolder);
