@@ -5,7 +5,7 @@ columns as make_set.py's set (lib/code_page_detect/model/make_set.py). The
 statistics are counted from word lists and names only (hunspell, CLDR,
 mecab-ipadic, opencc), so no sentence of these sets reaches training or tuning.
 
-Two sources of text, a set each:
+Three sources of text, a set each:
 - catalogues (heldout.tsv.gz): the translated messages of Debian's installed
   packages (the gettext catalogues /usr/share/locale/LANG/LC_MESSAGES/*.mo:
   program messages, dialogs, documentation strings), the English originals
@@ -19,6 +19,13 @@ Two sources of text, a set each:
   the Baltic languages or Thai: 1255, 1256, 1257 and 874 are left out. The
   files are fetched once into build/ddtp/ and checked against their SHA-256
   digests below; a file that differs is refused.
+- manpages (heldout-manpages.tsv.gz): Debian 12's translated manual pages
+  (the packages of MANPAGE_PACKAGES below, at the versions the set was made
+  from; another version is refused), rendered by man and taken a paragraph
+  at a time where it ends a sentence, after each page's name line; the
+  English pages of the manpages package for plain ASCII. There are none in
+  Hebrew, Arabic, Korean, Thai or the Baltic languages: 1255, 1256, 949,
+  874 and 1257 are left out.
 
 Fields are shaped as people's tags are: runs of neighbouring words of one
 message or paragraph (one word for some titles), now and then mixed with ASCII ("Live
@@ -29,9 +36,12 @@ beside this file; making the first again needs the same packages installed:
 
   make_heldout.py heldout.tsv
   make_heldout.py heldout-descriptions.tsv --source descriptions
+  make_heldout.py heldout-manpages.tsv --source manpages  (as root installs
+  the packages with apt-get first)
 """
 import argparse
 import bz2
+import functools
 import glob
 import gettext
 import hashlib
@@ -39,9 +49,11 @@ import lzma
 import os
 import random
 import re
+import subprocess
 import sys
 import unicodedata
 import urllib.request
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "lib", "code_page_detect", "model"))
@@ -134,6 +146,47 @@ DESCRIPTION_FILES_SHA256 = {
     "Translation-zh_TW.bz2": "e50718442f33ec6efe9acfa2aa07803fbd3727040e6118ae6dff90af536c32e0",
 }
 
+# The same classes where Debian has translated manual pages; the source is
+# the folder under /usr/share/man. A language has at most a folder per 100
+# words of its runs beyond ASCII, as for the descriptions: Greek's five pages
+# (731 words) give 7 folders; Slovak, Croatian, Catalan, Belarusian and
+# Bulgarian have no pages, their folders go to the others of their class.
+MANPAGE_CLASSES = [
+    (20127, "ascii", [("en", None, 30)]),
+    (1252, "cp1252", [("de", "de", 10), ("fr", "fr", 10), ("es", "es", 10), ("it", "it", 8),
+                      ("nl", "nl", 8), ("pt", "pt_BR", 6), ("da", "da", 6), ("fi", "fi", 6),
+                      ("nb", "nb", 6), ("sv", "sv", 6)]),
+    (1250, "cp1250", [("pl", "pl", 12), ("cs", "cs", 10), ("hu", "hu", 10), ("ro", "ro", 10)]),
+    (1251, "cp1251", [("ru", "ru", 10), ("uk", "uk", 10), ("mk", "mk", 10), ("sr", "sr", 10)]),
+    (20866, "koi8_r", [("ru", "ru", 30)]),
+    (21866, "koi8_u", [("uk", "uk", 30)]),
+    (866, "cp866", [("ru", "ru", 24)]),
+    (1253, "cp1253", [("el", "el", 7)]),
+    (1254, "cp1254", [("tr", "tr", 30)]),
+    (932, "cp932", [("ja", "ja", 30)]),
+    (936, "gbk", [("zh-hans", "zh_CN", 30)]),
+    (950, "cp950", [("zh-hant", "zh_TW", 30)]),
+]
+
+MAN = "/usr/share/man"
+# The package of each folder's pages (None: the English ones) and its version
+# when the set was made (Debian 12.11).
+MANPAGE_PACKAGES = {
+    None: ("manpages", "6.03-2"),
+    "cs": ("manpages-cs", "4.18.1-1"), "da": ("manpages-da", "4.18.1-1"),
+    "de": ("manpages-de", "4.18.1-1"), "el": ("manpages-el", "4.18.1-1"),
+    "es": ("manpages-es", "4.18.1-1"), "fi": ("manpages-fi", "4.18.1-1"),
+    "fr": ("manpages-fr", "4.18.1-1"), "hu": ("manpages-hu", "1:4.18.1-1"),
+    "it": ("manpages-it", "4.18.1-1"), "mk": ("manpages-mk", "4.18.1-1"),
+    "nb": ("manpages-nb", "4.18.1-1"), "nl": ("manpages-nl", "4.18.1-1"),
+    "pl": ("manpages-pl", "1:4.18.1-1"), "pt_BR": ("manpages-pt-br", "4.18.1-1"),
+    "ro": ("manpages-ro", "4.18.1-1"), "ru": ("manpages-ru", "4.18.1-1"),
+    "sr": ("manpages-sr", "4.18.1-1"), "sv": ("manpages-sv", "4.18.1-1"),
+    "uk": ("manpages-uk", "4.18.1-1"), "ja": ("manpages-ja", "0.5.0.0.20221215+dfsg-1"),
+    "zh_CN": ("manpages-zh", "1.6.4.0-1"), "zh_TW": ("manpages-zh", "1.6.4.0-1"),
+    "tr": ("manpages-tr", "2.0.6-2"),
+}
+
 UNSPACED = {"ja", "zh-hans", "zh-hant", "th"}
 UNICAMERAL = {"he", "ar", "th", "ja", "zh-hans", "zh-hant", "ko"}
 
@@ -213,11 +266,56 @@ def description_texts(language):
     return [unicodedata.normalize("NFC", PACKAGE_NAME.sub(" ", t)) for t in texts]
 
 
+def manpage_files(folder):
+    """The pages the package of folder installs there (None: the English
+    pages of the manpages package), refused when its version is not the one
+    the set was made from."""
+    package, version = MANPAGE_PACKAGES[folder]
+    installed = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package],
+                               capture_output=True, text=True).stdout
+    if installed != version:
+        raise SystemExit(f"{package}: {installed or 'not installed'}, the set was made from {version}")
+    listed = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True,
+                            check=True).stdout.splitlines()
+    prefix = os.path.join(MAN, folder or "man")
+    return sorted(p for p in listed if p.startswith(prefix) and p.endswith(".gz")
+                  and os.path.isfile(p) and not os.path.islink(p))
+
+
+def rendered_page(path):
+    """The page as plain text, one line per paragraph."""
+    env = dict(os.environ, MANWIDTH="2000", LC_ALL="C.UTF-8")
+    man = subprocess.run(["man", "-l", "-E", "UTF-8", path], capture_output=True, env=env)
+    return subprocess.run(["col", "-b", "-x"], input=man.stdout, capture_output=True,
+                          env=env).stdout.decode("utf-8", "replace")
+
+
+@functools.lru_cache(maxsize=None)
+def manpage_texts(folder):
+    """The paragraphs of the pages of folder that end a sentence, after each
+    page's header and name sections (the headings are the lines at the left
+    margin): synopses, option lists and examples seldom end one."""
+    with ThreadPoolExecutor(8) as pool:
+        pages = list(pool.map(rendered_page, manpage_files(folder)))
+    texts = []
+    for page in pages:
+        margin_lines = 0
+        for line in page.splitlines():
+            if line and not line[0].isspace():
+                margin_lines += 1
+                continue
+            text = line.strip()
+            if margin_lines >= 3 and "\ufffd" not in text and re.search(r"[.!?。！？]$", text):
+                texts.append(text)
+    return [unicodedata.normalize("NFC", PACKAGE_NAME.sub(" ", t)) for t in texts]
+
+
 # source -> (classes, texts of a source, English originals, seed).
 SOURCES = {
     "catalogues": (CATALOGUE_CLASSES, lambda folder: catalogue_texts(folder, False),
                    lambda: catalogue_texts("de", True), 7),
     "descriptions": (DESCRIPTION_CLASSES, description_texts, lambda: description_texts("en"), 11),
+    "manpages": (MANPAGE_CLASSES, manpage_texts, lambda: manpage_texts(None), 13),
 }
 
 
@@ -312,7 +410,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("--source", choices=sorted(SOURCES), default="catalogues")
-    parser.add_argument("--seed", type=int, help="7 for the catalogues, 11 for the descriptions")
+    parser.add_argument("--seed", type=int, help="7 for the catalogues, 11 for the descriptions, 13 for the manual pages")
     args = parser.parse_args()
     classes, texts, originals, seed = SOURCES[args.source]
     rng = random.Random(seed if args.seed is None else args.seed)
