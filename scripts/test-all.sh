@@ -25,8 +25,9 @@ configure_and_test native
 echo "==== code-page detection on the held-out set of tags"
 tests/code_page_detect/measure/measure.sh --floor --answers build/native/code-page-detect/answers-held-out.txt
 tests/code_page_detect/measure/measure.sh --goals | sed -n '/^goals:/,$p' || true
-# The held-out set of package descriptions, for information only: nothing is checked on it.
+# The held-out sets of package descriptions and manual pages, for information only: nothing is checked on them.
 tests/code_page_detect/measure/measure.sh --descriptions --answers build/native/code-page-detect/answers-held-out-descriptions.txt
+tests/code_page_detect/measure/measure.sh --manpages --answers build/native/code-page-detect/answers-held-out-manpages.txt
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
 
@@ -57,8 +58,8 @@ trap 'WINEPREFIX="$MEMID3V1_WINEPREFIX" wineserver -k 2>/dev/null || true' EXIT
 # started by the first test, they would hold its pipe open and CTest would wait.
 "$root/scripts/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1
 configure_and_test windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
-echo "==== code-page detection: the Windows build's answers on both held-out sets against the native ones"
-for set in held-out held-out-descriptions; do
+echo "==== code-page detection: the Windows build's answers on the held-out sets against the native ones"
+for set in held-out held-out-descriptions held-out-manpages; do
   "$root/scripts/wine-run.sh" build/windows/bin/code_page_detect_measure.exe \
     "build/native/code-page-detect/$set.tsv" --answers "build/windows/code-page-detect-answers-$set.txt" >/dev/null
   cmp "build/native/code-page-detect/answers-$set.txt" "build/windows/code-page-detect-answers-$set.txt"
