@@ -22,7 +22,7 @@ Three sources of text, a set each:
 - manpages (heldout-manpages.tsv.gz): Debian 12's translated manual pages
   (the packages of MANPAGE_PACKAGES below, at the versions the set was made
   from; another version is refused), rendered by man and taken a paragraph
-  at a time where it ends a sentence, after each page's name line; the
+  at a time where it ends a sentence, after each page's name section; the
   English pages of the manpages package for plain ASCII. There are none in
   Hebrew, Arabic, Korean, Thai or the Baltic languages: 1255, 1256, 949,
   874 and 1257 are left out.
@@ -32,12 +32,12 @@ message or paragraph (one word for some titles), now and then mixed with ASCII (
 2003", "feat.", a Latin name next to the text), all in capitals for one folder
 in ten where the script has capitals, cut to 30 bytes (28 for the comment, 4
 for the year) at a character boundary. Each set is made once and committed
-beside this file; making the first again needs the same packages installed:
+beside this file; making the first or the third again needs the same
+packages installed:
 
   make_heldout.py heldout.tsv
   make_heldout.py heldout-descriptions.tsv --source descriptions
-  make_heldout.py heldout-manpages.tsv --source manpages  (as root installs
-  the packages with apt-get first)
+  make_heldout.py heldout-manpages.tsv --source manpages
 """
 import argparse
 import bz2
