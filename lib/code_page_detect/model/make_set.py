@@ -279,24 +279,31 @@ def exemplar_letters(language):
     return letters
 
 
-def function_words():
-    """language -> the function words of stopwords-iso whose letters are the language's own."""
-    import io
-    import json
-    import tarfile
+def fetch_pinned(url, path, sha256):
+    """The bytes of the file at url, fetched into path once; refused unless
+    their SHA-256 digest is sha256."""
     import urllib.request
-    path = os.path.normpath(FUNCTION_WORDS_CACHE)
+    path = os.path.normpath(path)
     if not os.path.exists(path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        with urllib.request.urlopen(FUNCTION_WORDS_URL, timeout=60) as response:
+        with urllib.request.urlopen(url, timeout=120) as response:
             data = response.read()
         with open(path + ".part", "wb") as f:
             f.write(data)
         os.replace(path + ".part", path)
     with open(path, "rb") as f:
         data = f.read()
-    if hashlib.sha256(data).hexdigest() != FUNCTION_WORDS_SHA256:
-        raise SystemExit(f"{path}: not the stopwords-iso 1.1.0 package (digest differs)")
+    if hashlib.sha256(data).hexdigest() != sha256:
+        raise SystemExit(f"{path}: not the file it was pinned as (digest differs)")
+    return data
+
+
+def function_words():
+    """language -> the function words of stopwords-iso whose letters are the language's own."""
+    import io
+    import json
+    import tarfile
+    data = fetch_pinned(FUNCTION_WORDS_URL, FUNCTION_WORDS_CACHE, FUNCTION_WORDS_SHA256)
     with tarfile.open(fileobj=io.BytesIO(data)) as archive:
         lists = json.load(archive.extractfile("package/stopwords-iso.json"))
     words = {}

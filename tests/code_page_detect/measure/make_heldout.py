@@ -44,7 +44,6 @@ import bz2
 import functools
 import glob
 import gettext
-import hashlib
 import lzma
 import os
 import random
@@ -52,12 +51,11 @@ import re
 import subprocess
 import sys
 import unicodedata
-import urllib.request
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "lib", "code_page_detect", "model"))
-from make_set import encode_cut  # noqa: E402  (one home for the writers' cut)
+from make_set import encode_cut, fetch_pinned  # noqa: E402  (one home for the writers' cut and the pinned downloads)
 
 LOCALE = "/usr/share/locale"
 
@@ -225,18 +223,8 @@ def description_file(language):
     """The text of the description file in language ("en": the English
     originals), fetched into the cache when it is not there yet."""
     name = f"Translation-{language}.{'xz' if language == 'en' else 'bz2'}"
-    path = os.path.normpath(os.path.join(DESCRIPTIONS_CACHE, name))
-    if not os.path.exists(path):
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with urllib.request.urlopen(DESCRIPTIONS_URL + name, timeout=120) as response:
-            data = response.read()
-        with open(path + ".part", "wb") as f:
-            f.write(data)
-        os.replace(path + ".part", path)
-    with open(path, "rb") as f:
-        data = f.read()
-    if hashlib.sha256(data).hexdigest() != DESCRIPTION_FILES_SHA256[name]:
-        raise SystemExit(f"{path}: not the file this set was made from (digest differs)")
+    data = fetch_pinned(DESCRIPTIONS_URL + name, os.path.join(DESCRIPTIONS_CACHE, name),
+                        DESCRIPTION_FILES_SHA256[name])
     return (lzma if language == "en" else bz2).decompress(data).decode("utf-8")
 
 
