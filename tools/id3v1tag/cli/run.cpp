@@ -217,14 +217,7 @@ int ChangeFiles(const CTagModule& module, const Options& options, CCodePageChoic
     plan->bPreserveTimes = options.bPreserveTimes;
   }
   CFilesMet met;  // each file once, its times as before this read
-  for (const FileItem& item : items) {
-    FileTag tag;
-    std::string ignored;  // a file that cannot be read fails when its turn comes
-    if (codePages->NeedsFolders() && item.error.empty() &&
-        ReadFileTag(item.path, &tag, &ignored, &met)) {
-      codePages->AddToFolder(item.path, tag);
-    }
-  }
+  if (codePages->NeedsFolders()) codePages->AddFolders(items, &met);
   const std::vector<TagAttributeId> ids = ShownIds(options);
   CGenreNames genres(module);
   CDurableChanges durable;

@@ -5,6 +5,7 @@
 #include "MemID3V1/AttributeIds.h"
 #include "id3v1tag/files/path_text.h"
 #include "id3v1tag/tagging/block_fields.h"
+#include "id3v1tag/tagging/folder_pages.h"
 
 namespace id3v1tag {
 
@@ -110,14 +111,18 @@ TagFields CCodePageChoice::FieldsOf(const FileTag& tag) {
   return fields;
 }
 
-const CCodePageChoice::FolderName& CCodePageChoice::AddToFolder(const std::filesystem::path& file,
-                                                               const FileTag& tag) {
-  const FolderName& folder = FolderOf(file, &m_adding);
-  if (m_adding.pEntry == nullptr) m_adding.pEntry = &m_folderTags[folder];
-  if (tag.bHasTag) {
-    static_cast<std::vector<TagFields>*>(m_adding.pEntry)->push_back(FieldsOf(tag));
+void CCodePageChoice::AddFolders(const std::vector<FileItem>& items, CFilesMet* met) {
+  m_pFolders = std::make_unique<CFolderPages>(m_uKept, false);
+  FolderCache adding;
+  for (const FileItem& item : items) {
+    FileTag tag;
+    std::string ignored;
+    if (item.error.empty() && ReadFileTag(item.path, &tag, &ignored, met)) {
+      m_pFolders->Add(FolderOf(item.path, &adding), FieldsOf(tag));
+    }
   }
-  return folder;
+  m_pFolders->CompleteAll();
+  m_using = FolderCache();
 }
 
 code_page_detect::Detection CCodePageChoice::FolderPage(const std::vector<TagFields>& tags,
@@ -140,16 +145,21 @@ void CCodePageChoice::WorkAhead(const std::string& name, const FileTag& tag, Fol
   }
 }
 
-TagCodePage CCodePageChoice::UseAhead(const Ahead& ahead) {
+std::optional<TagCodePage> CCodePageChoice::Undetected() const {
   switch (m_option.kind) {
     case CodePageOption::Kind::kSystem:
-      return {};
+      return TagCodePage{};
     case CodePageOption::Kind::kGiven:
-      return {m_pGet(), true};
+      return TagCodePage{m_pGet(), true};
     case CodePageOption::Kind::kPerTag:
     case CodePageOption::Kind::kPerFolder:
       break;
   }
+  return std::nullopt;
+}
+
+TagCodePage CCodePageChoice::UseAhead(const Ahead& ahead) {
+  if (const std::optional<TagCodePage> page = Undetected()) return *page;
   return Set(ahead.detection);
 }
 
@@ -159,32 +169,15 @@ code_page_detect::Detection CCodePageChoice::TagPage(const FileTag& tag) const {
 }
 
 TagCodePage CCodePageChoice::Use(const std::filesystem::path& file, const FileTag& tag) {
-  switch (m_option.kind) {
-    case CodePageOption::Kind::kSystem:
-      return {};
-    case CodePageOption::Kind::kGiven:
-      return {m_pGet(), true};
-    case CodePageOption::Kind::kPerTag:
-      return Set(TagPage(tag));
-    case CodePageOption::Kind::kPerFolder:
-      break;
-  }
+  if (const std::optional<TagCodePage> page = Undetected()) return *page;
+  if (m_option.kind == CodePageOption::Kind::kPerTag) return Set(TagPage(tag));
+  // auto-dir: the page of the file's folder; a folder none of whose files
+  // AddFolders read has no tags, and is plain ASCII.
+  if (m_pFolders == nullptr) return Set(kPlain);
   const FolderName& folder = FolderOf(file, &m_using);
-  if (m_using.pEntry == nullptr) {
-    auto found = m_folderPages.find(folder);
-    if (found == m_folderPages.end()) {
-      const auto tags = m_folderTags.find(folder);
-      const code_page_detect::Detection page =
-          tags == m_folderTags.end() ? kPlain : FolderPage(tags->second, m_uKept);
-      found = m_folderPages.emplace(folder, page).first;
-      if (tags != m_folderTags.end()) {
-        if (m_adding.pEntry == &tags->second) m_adding.pEntry = nullptr;
-        m_folderTags.erase(tags);
-      }
-    }
-    m_using.pEntry = &found->second;
-  }
-  return Set(*static_cast<const code_page_detect::Detection*>(m_using.pEntry));
+  if (m_using.pEntry == nullptr) m_using.pEntry = m_pFolders->Find(folder);
+  auto* entry = static_cast<CFolderPages::Folder*>(m_using.pEntry);
+  return Set(entry != nullptr ? m_pFolders->PageOf(entry) : kPlain);
 }
 
 }  // namespace id3v1tag

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +18,11 @@
 #include "host/module_loader.h"
 #include "id3v1tag/tagging/code_page_option.h"
 #include "id3v1tag/files/file_change.h"
+#include "id3v1tag/files/file_list.h"
 
 namespace id3v1tag {
+
+class CFolderPages;
 
 class CCodePageChoice {
  public:
@@ -41,14 +43,16 @@ class CCodePageChoice {
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
   // A folder's name, absolute and normal.
   using FolderName = std::filesystem::path::string_type;
-  // Adds the file's tag (none without one) to its folder's and returns the folder.
-  const FolderName& AddToFolder(const std::filesystem::path& file, const FileTag& tag);
+  // auto-dir, before the first Use: reads the tag of every item that has not
+  // failed (met, when given, notes each file) and adds it to its folder's; a
+  // file that cannot be read is left out, to fail when its turn comes.
+  void AddFolders(const std::vector<FileItem>& items, CFilesMet* met = nullptr);
   // Whether inner is folder or lies inside it.
   static bool Holds(const FolderName& folder, const FolderName& inner);
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
-  // (auto-dir); for text of plain ASCII, which every candidate reads alike,
+  // (auto-dir, over the tags AddFolders read); for text of plain ASCII, which every candidate reads alike,
   // and for a file or folder without tags, the system's code page. Where no
   // reading is clearly ahead, the page code page 0 stood for before (the
   // system's), with bDetected false. Without the option nothing is set and 0
@@ -93,6 +97,8 @@ class CCodePageChoice {
   // auto: the tag's page; plain ASCII for none.
   code_page_detect::Detection TagPage(const FileTag& tag) const;
   TagCodePage Set(code_page_detect::Detection detection);
+  // The page when nothing is detected: none (the system's), or the one given.
+  std::optional<TagCodePage> Undetected() const;
   static const FolderName& FolderOf(const std::filesystem::path& file, FolderCache* cache);
 
   CodePageOption m_option;
@@ -105,11 +111,9 @@ class CCodePageChoice {
   // same page again is left out.
   std::optional<uint32_t> m_lastSet;
   uint32_t m_uLastGot = 0;
-  // auto-dir: the tags of each folder, then the page detected for it.
-  std::unordered_map<FolderName, std::vector<code_page_detect::TagFields>> m_folderTags;
-  std::unordered_map<FolderName, code_page_detect::Detection> m_folderPages;
-  FolderCache m_adding;  // pEntry: the folder's entry in m_folderTags
-  FolderCache m_using;   // pEntry: the folder's entry in m_folderPages
+  // auto-dir, for Use: the folders AddFolders gathered, and the last file's.
+  std::unique_ptr<CFolderPages> m_pFolders;
+  FolderCache m_using;  // pEntry: the folder's entry in m_pFolders
   std::vector<std::thread> m_prepare;  // auto, auto-dir: Prepare, from Start on
 };
 

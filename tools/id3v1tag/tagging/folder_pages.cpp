@@ -72,6 +72,11 @@ void CFolderPages::CompleteAll() {
 
 bool CFolderPages::IsComplete(const Folder& folder) { return folder.bComplete; }
 
+CFolderPages::Folder* CFolderPages::Find(const CCodePageChoice::FolderName& folder) const {
+  const auto found = m_folders.find(folder);
+  return found != m_folders.end() ? found->second.get() : nullptr;
+}
+
 void CFolderPages::Complete(const std::shared_ptr<Folder>& folder) {
   folder->bComplete = true;
   if (m_pool.empty()) {

@@ -1,9 +1,9 @@
-// --code-page=auto-dir for the files shown: the tags of each folder gathered
-// in the order the files come, and each folder's code page detected, once no
-// more of its tags can come, on a thread of a small pool of its own, while
-// the main thread shows the files of the folders before it. A folder's
-// answer is code_page_detect::DetectFolderOrKeep over all its tags, as
-// CCodePageChoice::Use gives it.
+// --code-page=auto-dir: the tags of each folder gathered in the order the
+// files come, and each folder's code page detected, once no more of its tags
+// can come, on a thread of a small pool of its own, while the main thread
+// shows the files of the folders before it (or, for the changes, gathers the
+// rest). A folder's answer is code_page_detect::DetectFolderOrKeep over all
+// its tags (CCodePageChoice::FolderPage).
 #pragma once
 
 #include <atomic>
@@ -40,6 +40,8 @@ class CFolderPages {
   // No file is left to come: every folder is complete.
   void CompleteAll();
   static bool IsComplete(const Folder& folder);
+  // The folder of that name, null when no file of it was added.
+  Folder* Find(const CCodePageChoice::FolderName& folder) const;
   // The folder's page, once it is complete: waits for its detection.
   code_page_detect::Detection PageOf(Folder* folder);
 

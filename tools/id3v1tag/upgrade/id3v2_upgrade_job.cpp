@@ -156,15 +156,7 @@ void FinishBatch(CFileReplacements* replacements, std::vector<Pending>* pending,
 int UpgradeFiles(const CTagModule& module, CCodePageChoice* codePages,
                  const std::vector<FileItem>& items, const UpgradeSettings& settings,
                  CReporter* reporter) {
-  if (codePages->NeedsFolders()) {
-    for (const FileItem& item : items) {
-      FileTag tag;
-      std::string ignored;  // a file that cannot be read fails when its turn comes
-      if (item.error.empty() && ReadFileTag(item.path, &tag, &ignored)) {
-        codePages->AddToFolder(item.path, tag);
-      }
-    }
-  }
+  if (codePages->NeedsFolders()) codePages->AddFolders(items);
   CFileReplacements replacements;
   std::vector<Pending> pending;
   std::vector<char> bytes;
