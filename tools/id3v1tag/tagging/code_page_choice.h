@@ -39,7 +39,7 @@ class CCodePageChoice {
   // Whether the output says which code page each tag was read in (the
   // option was given).
   bool IsTold() const { return m_option.kind != CodePageOption::Kind::kSystem; }
-  // auto-dir: every tag of a folder is added before the first Use in it.
+  // auto-dir: the changes call AddFolders before the first Use.
   bool NeedsFolders() const { return m_option.kind == CodePageOption::Kind::kPerFolder; }
   // A folder's name, absolute and normal.
   using FolderName = std::filesystem::path::string_type;
@@ -52,16 +52,18 @@ class CCodePageChoice {
 
   // Sets code page 0 for the text of this file's tag and returns the page:
   // the one given, or the one detected for the tag (auto) or for its folder
-  // (auto-dir, over the tags AddFolders read); for text of plain ASCII, which every candidate reads alike,
-  // and for a file or folder without tags, the system's code page. Where no
+  // (auto-dir, over the tags AddFolders read); for text of plain ASCII,
+  // which every candidate reads alike, and for a file or folder without
+  // tags, the system's code page. Where no
   // reading is clearly ahead, the page code page 0 stood for before (the
   // system's), with bDetected false. Without the option nothing is set and 0
   // is returned.
   TagCodePage Use(const std::filesystem::path& file, const FileTag& tag);
 
   // The file's folder, made again only when the folder changes (the files
-  // of a folder come one after another); *pEntry is reset then. Each thread
-  // and each pass through the files keeps one of these.
+  // of a folder come one after another); pEntry (what Use found for the
+  // folder) is reset then. Each thread and each pass through the files keeps
+  // one of these.
   struct FolderCache {
     FolderName parent;  // the last file's parent as given
     FolderName folder;  // and its folder
