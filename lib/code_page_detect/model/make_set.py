@@ -44,6 +44,7 @@ for tuning the detector without looking at the evaluation set.
 import argparse
 import collections
 import hashlib
+import itertools
 import os
 import random
 import re
@@ -268,12 +269,13 @@ def opencc_phrases():
     return pairs
 
 
-def exemplar_letters(language):
-    """The letters CLDR gives as the language's, main and auxiliary, in lower case."""
+def exemplar_letters(language, auxiliary=True):
+    """The letters CLDR gives as the language's, main and (with auxiliary)
+    auxiliary, in lower case."""
     letters = set()
     root = ElementTree.parse(os.path.join(CLDR, "main", language + ".xml")).getroot()
     for element in root.iter("exemplarCharacters"):
-        if element.get("type") in (None, "auxiliary"):
+        if element.get("type") is None or (auxiliary and element.get("type") == "auxiliary"):
             text = re.sub(r"\{[^}]*\}", " ", element.text or "")
             letters.update(c.lower() for c in text if c.isalpha())
     return letters
@@ -348,7 +350,9 @@ def load_words(hold_out, forms):
     for language, table in SUBSTITUTES.items():
         raw[language] = [(key.translate(table), word.translate(table)) for key, word in raw[language]]
     words = {language: split_sides(entries, hold_out) for language, entries in raw.items()}
-    function = {language: split_sides([(w, w) for w in entries], hold_out)
+    # Function words are a closed class that all of a language's text is full
+    # of ("è", "και", "ve"), not vocabulary to hold out: both sides have all.
+    function = {language: (sorted(set(entries)),) * 2
                 for language, entries in function_words().items()}
     return words, function
 
@@ -359,6 +363,9 @@ class Writer:
     def __init__(self, language, words, function, english, rng, marked=0.5):
         self.language = language
         self.function = function
+        # Shorter function words are the commoner ones ("è", "e", "di" before
+        # "affinché"): each is drawn in proportion to 1 / its length squared.
+        self.function_weights = list(itertools.accumulate(1 / len(w) ** 2 for w in function))
         self.marked_share = marked
         self.rng = rng
         self.english = english
@@ -373,7 +380,7 @@ class Writer:
 
     def word(self, proper=False):
         if self.function and not proper and self.rng.random() < FUNCTION_WORD_SHARE:
-            return self.rng.choice(self.function)
+            return self.rng.choices(self.function, cum_weights=self.function_weights)[0]
         r = self.rng.random()
         if r < self.marked_share:
             return self.rng.choice(self.marked)
