@@ -27,6 +27,14 @@ Three sources of text, a set each:
   Hebrew, Arabic, Korean, Thai or the Baltic languages: 1255, 1256, 949,
   874 and 1257 are left out.
 
+One more source makes a set to tune on, which no measurement uses and
+which is not committed:
+- help: GNOME's help (gnome-user-docs 43.0-2, the package fetched once into
+  build/gnome-help/ and checked against its SHA-256), the paragraphs, titles
+  and items of its pages; the English pages for plain ASCII. Running text of
+  another family than the three above, for choices that word lists cannot
+  show (how a French "è" standing alone or an album's repeated field weigh).
+
 Fields are shaped as people's tags are: runs of neighbouring words of one
 message or paragraph (one word for some titles), now and then mixed with ASCII ("Live
 2003", "feat.", a Latin name next to the text), all in capitals for one folder
@@ -38,6 +46,7 @@ packages installed:
   make_heldout.py heldout.tsv
   make_heldout.py heldout-descriptions.tsv --source descriptions
   make_heldout.py heldout-manpages.tsv --source manpages
+  make_heldout.py /tmp/tuning-help.tsv --source help [--seed 19]
 """
 import argparse
 import bz2
@@ -52,10 +61,11 @@ import subprocess
 import sys
 import unicodedata
 from concurrent.futures import ThreadPoolExecutor
+from xml.etree import ElementTree
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "lib", "code_page_detect", "model"))
-from make_set import encode_cut, fetch_pinned  # noqa: E402  (one home for the writers' cut and the pinned downloads)
+from make_set import encode_cut, exemplar_letters, fetch_pinned  # noqa: E402  (one home for the writers' cut, the letters and the pinned downloads)
 
 LOCALE = "/usr/share/locale"
 
@@ -298,12 +308,69 @@ def manpage_texts(folder):
     return [unicodedata.normalize("NFC", PACKAGE_NAME.sub(" ", t)) for t in texts]
 
 
+# The classes GNOME's help has pages in (its languages' folders).
+HELP_CLASSES = [
+    (20127, "ascii", [("en", None, 30)]),
+    (1252, "cp1252", [("de", "de", 10), ("fr", "fr", 10), ("es", "es", 10), ("it", "it", 8),
+                      ("pt", "pt_BR", 8), ("nl", "nl", 8), ("sv", "sv", 8), ("da", "da", 6),
+                      ("fi", "fi", 6), ("ca", "ca", 6)]),
+    (1250, "cp1250", [("pl", "pl", 9), ("cs", "cs", 9), ("hu", "hu", 8), ("sl", "sl", 8),
+                      ("hr", "hr", 8)]),
+    (1251, "cp1251", [("ru", "ru", 14), ("uk", "uk", 14), ("sr", "sr", 12)]),
+    (20866, "koi8_r", [("ru", "ru", 30)]),
+    (21866, "koi8_u", [("uk", "uk", 30)]),
+    (866, "cp866", [("ru", "ru", 24)]),
+    (1253, "cp1253", [("el", "el", 30)]),
+    (1254, "cp1254", [("tr", "tr", 30)]),
+    (1255, "cp1255", [("he", "he", 30)]),
+    (1257, "cp1257", [("lt", "lt", 15), ("lv", "lv", 15)]),
+    (932, "cp932", [("ja", "ja", 30)]),
+    (936, "gbk", [("zh-hans", "zh_CN", 30)]),
+    (949, "cp949", [("ko", "ko", 30)]),
+]
+
+HELP_URL = "http://deb.debian.org/debian/pool/main/g/gnome-user-docs/gnome-user-docs_43.0-2_all.deb"
+HELP_SHA256 = "0d635a840747958ca84da778b40d341f1155603851f922c9a171f5a181d6a39f"
+HELP_CACHE = os.path.join(ROOT, "build", "gnome-help")
+
+
+@functools.lru_cache(maxsize=None)
+def help_folder():
+    """GNOME's help pages, unpacked once from the pinned package into the cache."""
+    package = os.path.join(HELP_CACHE, os.path.basename(HELP_URL))
+    fetch_pinned(HELP_URL, package, HELP_SHA256)
+    unpacked = os.path.join(HELP_CACHE, "unpacked")
+    if not os.path.isdir(unpacked):
+        subprocess.run(["dpkg-deb", "-x", package, unpacked + ".part"], check=True)
+        os.rename(unpacked + ".part", unpacked)
+    return os.path.join(unpacked, "usr", "share", "help")
+
+
+@functools.lru_cache(maxsize=None)
+def help_texts(folder):
+    """The paragraphs, titles and list items of the help in folder ("C": the
+    English originals), without those that hold letters the language does
+    not write: the translators leave examples such as "é" in English text."""
+    own = None if folder in ("C", "ja", "zh_CN", "ko") else exemplar_letters(folder.split("_")[0], False)
+    texts = []
+    for path in sorted(glob.glob(os.path.join(help_folder(), folder, "gnome-help", "*.page"))):
+        for element in ElementTree.parse(path).getroot().iter():
+            if element.tag.rpartition("}")[2] not in ("p", "title", "desc", "item"):
+                continue
+            text = " ".join("".join(element.itertext()).split())
+            if text and (own is None or all(c.isascii() or c.lower() in own
+                                            for c in text if c.isalpha())):
+                texts.append(unicodedata.normalize("NFC", text))
+    return texts
+
+
 # source -> (classes, texts of a source, English originals, seed).
 SOURCES = {
     "catalogues": (CATALOGUE_CLASSES, lambda folder: catalogue_texts(folder, False),
                    lambda: catalogue_texts("de", True), 7),
     "descriptions": (DESCRIPTION_CLASSES, description_texts, lambda: description_texts("en"), 11),
     "manpages": (MANPAGE_CLASSES, manpage_texts, lambda: manpage_texts(None), 13),
+    "help": (HELP_CLASSES, help_texts, lambda: help_texts("C"), 17),
 }
 
 
@@ -398,7 +465,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("output")
     parser.add_argument("--source", choices=sorted(SOURCES), default="catalogues")
-    parser.add_argument("--seed", type=int, help="7 for the catalogues, 11 for the descriptions, 13 for the manual pages")
+    parser.add_argument("--seed", type=int, help="7 for the catalogues, 11 for the descriptions, 13 for the "
+                        "manual pages, 17 for the help")
     args = parser.parse_args()
     classes, texts, originals, seed = SOURCES[args.source]
     rng = random.Random(seed if args.seed is None else args.seed)
