@@ -18,8 +18,8 @@
 // tags per tag and per folder, is in no class below uchardet alone (per tag
 // and per folder) and ahead of it over all. --floor exits 1 when the detector
 // falls below what it has reached on the held-out set (99.25% of the tags,
-// 99.5% of the folders, at most 0.5% and 2% of the Western tags misread,
-// ahead of uchardet over all): the check of every test run while the goals
+// 99.75% of the folders, at most 0.5% of the Western tags misread per tag
+// and per folder, ahead of uchardet over all): the check of every test run while the goals
 // are not all met. Each check is printed with its outcome.
 #include <cstdio>
 #include <cstring>
@@ -157,7 +157,7 @@ struct Limits {
   bool bEveryClassAtLeastUchardet;
 };
 constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
-constexpr Limits kFloor = {"floor", 99.5, 99.25, 0.5, 2.0, false};
+constexpr Limits kFloor = {"floor", 99.75, 99.25, 0.5, 0.5, false};
 
 // Prints one check and gives its outcome.
 bool Check(const char* what, bool met) {
