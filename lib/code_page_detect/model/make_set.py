@@ -23,7 +23,8 @@ words and names in Debian's packaged data:
 
 Every word goes to one side only, by a hash of its text (of the simplified
 form for Chinese): the evaluation set takes words of one side, the training
-text the other, so that no word of the set was seen in training.
+text the other, so that no word of the set was seen in training. The
+function words, a closed class, are on both sides.
 
 The set is a table of tags, one per line, in album folders of 8 to 12 tracks
 whose artist and album are shared; fields are cut to their width (30 bytes,
