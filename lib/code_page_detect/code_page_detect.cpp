@@ -33,6 +33,7 @@ constexpr Candidate kCandidates[] = {
     {1252, "western_romance", 2.0, true},
     {1252, "western_germanic", 2.0, true},
     {1252, "western_nordic", 2.0, true},
+    {1252, "western_icelandic", 2.0, true},
     {1250, "central_polish", 0.0, true},
     {1250, "central_czech_slovak", 0.0, true},
     {1250, "central_hungarian", 0.0, true},

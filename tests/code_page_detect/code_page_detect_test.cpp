@@ -70,8 +70,9 @@ const TagRow kTags[] = {
     {"Czech", 1250, {u"Příliš žluťoučký kůň", u"", u"", u"", u""}},
     {"Greek", 1253, {u"Τα παιδιά του Πειραιά", u"Μελίνα Μερκούρη", u"", u"1960", u""}},
     // Greek capitals drop the tonos; KOI8-R reads these bytes as Russian-like
-    // small letters ("суммежа").
-    {"Greek, upper case", 1253, {u"ΣΥΝΝΕΦΑ", u"", u"", u"", u""}},
+    // small letters ("суммежа стом оуяамо"), so a lone word is no clear call
+    // (below).
+    {"Greek, upper case", 1253, {u"ΣΥΝΝΕΦΑ ΣΤΟΝ ΟΥΡΑΝΟ", u"", u"", u"", u""}},
     {"Japanese", 932, {u"上を向いて歩こう", u"坂本九", u"", u"1961", u""}},
     {"Japanese kana", 932, {u"さくらさくら", u"", u"", u"", u""}},
     {"Simplified Chinese", 936, {u"月亮代表我的心", u"邓丽君", u"", u"1977", u""}},
@@ -93,6 +94,9 @@ const TagRow kTags[] = {
     {"Hebrew", 1255, {u"ירושלים של זהב", u"נעמי שמר", u"", u"1967", u""}},
     {"Arabic", 1256, {u"أنا لحبيبي", u"فيروز", u"", u"", u""}},
     {"Lithuanian", 1257, {u"Kur giria žaliuoja", u"Žalgiris", u"", u"", u""}},
+    // Case endings, which dictionaries of lemmas hardly hold: 1252 reads
+    // "Áveskite savo slaptaþodá".
+    {"Lithuanian, inflected", 1257, {u"Įveskite savo slaptažodį", u"", u"", u"", u""}},
     {"Latvian", 1257, {u"Dziesmu svētki Rīgā", u"", u"", u"", u""}},
     {"Thai", 874, {u"ลอยกระทง", u"สุนทราภรณ์", u"", u"", u""}},
     // GBK reads byte 0x80 as the euro sign too, and scores this text best: the
@@ -145,8 +149,13 @@ TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
       {"capitals that 1251 reads as \"ЕДЦ\"", "\xC5\xC4\xD6", "", 1252, {1252, false}},
       {"a lone letter", "\xE8", "", 1252, {1252, false}},
       {"a lone letter between Latin words", "Mis \xE0 jour", "", 1252, {1252, false}},
+      {"a lone Greek word in capitals, Russian-like small letters in KOI8-R",
+       "\xD3\xD5\xCD\xCD\xC5\xD6\xC1", "", 1252, {1252, false}},
       {"the page kept is the one given", "\xC5\xC4\xD6", "", 1250, {1250, false}},
       {"a Russian word is clear", "\xCA\xF3\xEA\xF3\xF8\xEA\xE0", "", 1252, {1251, true}},
+      // Turkish "ı" and Lithuanian "š" are Icelandic "ý" and "ð" in 1252.
+      {"a Turkish word is clear", "GNOME Yard\xFDm", "", 1252, {1254, true}},
+      {"a Lithuanian word is clear", "I\xF0trinti failus", "", 1252, {1257, true}},
       {"a French tag is clear", "Pr\xE9" "f\xE9rences du syst\xE8me", "Chanson fran\xE7" "aise", 1250,
        {1252, true}},
       {"plain ASCII is no guess", "Yesterday", "", 1250, {kPlainAscii, true}},

@@ -3,8 +3,9 @@
 measured, and the training text of the detector's character statistics, from
 words and names in Debian's packaged data:
 
-  hunspell dictionaries   (their stems; with --forms also inflected forms,
-                          through hunspell-tools' unmunch) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
+  hunspell dictionaries   (their stems; for Lithuanian and Latvian also an
+                          inflected form of each, through hunspell-tools'
+                          unmunch) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
                           pt_BR, nl, sv_SE, da_DK, nb_NO, is_IS, ca; pl_PL,
                           cs_CZ, sk_SK, hu_HU, sl_SI, hr_HR, ro_RO; ru_RU,
                           uk_UA, be_BY, bg_BG, sr_RS; el_GR; tr_TR; he_IL; ar;
@@ -22,7 +23,7 @@ words and names in Debian's packaged data:
                           code page ("altmýþ" for "altmış")
 
 Every word goes to one side only, by a hash of its text (of the simplified
-form for Chinese): the evaluation set takes words of one side, the training
+form for Chinese, of its stem for an inflected form): the evaluation set takes words of one side, the training
 text the other, so that no word of the set was seen in training. The
 function words, a closed class, are on both sides.
 
@@ -36,7 +37,6 @@ boundary, as tag writers cut them. Columns, tab-separated:
 with code_page the page the tag was written in and the fields as hex bytes.
 
   make_set.py --set SET.tsv [--training DIR] [--seed N] [--hold-out] [--marked SHARE]
-              [--forms N]
 
 With --hold-out the evaluation words are left out altogether: the set is made
 of one half of the training side's words and the training text of the other,
@@ -107,10 +107,14 @@ CODECS = {20127: "ascii", 1252: "cp1252", 1251: "cp1251", 20866: "koi8_r", 21866
 # languages has a model per group of alike ones rather than one for all, in
 # which the letters of a language few others share (Icelandic "ð", "þ",
 # Lithuanian "ų") would weigh little beside another page's commoner ones.
+# Icelandic is a group by itself: its "ð", "þ" and "ý" are the letters that
+# Lithuanian "š", "ž" and Turkish "ı" become in 1252, which a Nordic model
+# holding Icelandic found likely in every Scandinavian word.
 MODELS = {
     "western_romance": ["fr", "es", "it", "pt", "ca"],
     "western_germanic": ["de", "nl", "en"],
-    "western_nordic": ["sv", "da", "nb", "is", "fi"],
+    "western_nordic": ["sv", "da", "nb", "fi"],
+    "western_icelandic": ["is"],
     "central_polish": ["pl"],
     "central_czech_slovak": ["cs", "sk"],
     "central_hungarian": ["hu"],
@@ -152,6 +156,11 @@ HUNSPELL_DICTIONARIES = [
     ("el", "el_GR"), ("tr", "tr_TR"), ("he", "he_IL"), ("ar", "ar"), ("lt", "lt_LT"),
     ("lv", "lv_LV"), ("et", "et_EE"), ("th", "th_TH"), ("ko", "ko"),
 ]
+# The languages whose dictionaries are lists of lemmas while running text is
+# mostly other forms, whose endings carry the letters that tell their code
+# page (Lithuanian "-ą", "-ų", "-į", "-ę"; Latvian "-ņu", "-ļ"): their
+# statistics learn from an inflected form of every stem as well.
+INFLECTED = {"lt", "lv"}
 
 
 def capitals(text, language):
@@ -180,36 +189,49 @@ def side(key, hold_out):
 
 
 def is_word(word):
-    # Letters with their marks (Thai vowels and tones, Hebrew and Arabic points).
+    # Letters with their marks (Thai vowels and tones, Hebrew and Arabic points);
+    # inside, an apostrophe, a hyphen, or Catalan's middle dot ("col·lecció").
     letters = "".join(c for c in word if unicodedata.category(c) != "Mn")
-    return re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['-])*[^\W\d_])?", letters) is not None
+    return re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['·-])*[^\W\d_])?", letters) is not None
 
 
-def inflected_forms(path, encoding, limit):
-    """At most limit of the word forms the dictionary's affix rules make of its
-    stems (hunspell-tools' unmunch): every n-th, n doubling whenever twice
-    limit are kept; nothing when unmunch fails on the dictionary."""
+def stem_forms(path, encoding, stems):
+    """(stem, form): one inflected form of each stem of a hunspell dictionary,
+    through hunspell-tools' unmunch, which writes each stem and then the forms
+    its affix rules make of it. Of the forms that keep the stem's first two
+    letters (its endings, not its prefixes: Lithuanian "ne-", "be-", "tebe-"),
+    the one of lowest digest, a choice that depends on no other word."""
     import subprocess
-    forms, step, seen = [], 1, 0
-    try:
-        with subprocess.Popen(["unmunch", path + ".dic", path + ".aff"], stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL) as process:
-            for raw in process.stdout:
-                seen += 1
-                if seen % step:
-                    continue
-                word = raw.decode(encoding, "replace").strip().split("/")[0]
-                if is_word(word):
-                    forms.append(unicodedata.normalize("NFC", word))
-                if len(forms) >= 2 * limit:
-                    forms, step = forms[1::2], step * 2
-    except OSError:
-        return []
-    return forms[:limit]
+    pairs = []
+
+    def take(stem, forms):
+        endings = [f for f in forms if f != stem and f[:2] == stem[:2] and is_word(f)]
+        if endings:
+            form = min(endings, key=lambda f: hashlib.sha1(f.encode("utf-8")).digest())
+            pairs.append((unicodedata.normalize("NFC", stem), unicodedata.normalize("NFC", form)))
+
+    with subprocess.Popen(["unmunch", path + ".dic", path + ".aff"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL) as process:
+        following, stem, forms = 0, None, []
+        for raw in process.stdout:
+            word = raw.decode(encoding, "replace").strip()
+            if following < len(stems) and word == stems[following]:
+                if stem is not None:
+                    take(stem, forms)
+                stem, forms, following = word, [], following + 1
+            else:
+                forms.append(word)
+        if stem is not None:
+            take(stem, forms)
+    if process.returncode != 0:
+        raise SystemExit(f"unmunch failed on {path}")
+    return pairs
 
 
-def hunspell_words(name, forms):
-    """The stems of a hunspell dictionary and up to forms of their inflected forms."""
+def hunspell_entries(name, language):
+    """(key, word) of a hunspell dictionary: its stems and, for the languages
+    of INFLECTED, an inflected form of each, keyed by its stem so that both go
+    to the same side of the split."""
     path = os.path.join(HUNSPELL, name)
     encoding = "utf-8"
     with open(path + ".aff", "rb") as f:
@@ -217,16 +239,13 @@ def hunspell_words(name, forms):
             if line.startswith(b"SET "):
                 encoding = line.split()[1].decode("ascii").lower()
                 break
-    words = []
     with open(path + ".dic", "rb") as f:
         next(f)
-        for raw in f:
-            word = raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0]
-            if is_word(word):
-                words.append(unicodedata.normalize("NFC", word))
-    return words + (inflected_forms(path, encoding, forms) if forms else [])
-
-
+        stems = [raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0] for raw in f]
+    entries = [(w, w) for w in (unicodedata.normalize("NFC", s) for s in stems) if is_word(w)]
+    if language in INFLECTED:
+        entries += [(stem, form) for stem, form in stem_forms(path, encoding, stems)]
+    return entries
 def cldr_texts(locale):
     texts = []
     for folder in ("main", "annotations"):
@@ -335,12 +354,12 @@ def split_sides(entries, hold_out):
     return sorted(split[0]), sorted(split[1])
 
 
-def load_words(hold_out, forms):
+def load_words(hold_out):
     """language -> (evaluation words, training words), and language -> the
     same of its function words."""
     raw = collections.defaultdict(list)
     for language, dictionary in HUNSPELL_DICTIONARIES:
-        raw[language] += [(w, w) for w in hunspell_words(dictionary, forms)]
+        raw[language] += hunspell_entries(dictionary, language)
     raw["fi"] = [(w, w) for t in cldr_texts("fi") for w in t.split()]
     raw["mk"] = [(w, w) for t in cldr_texts("mk") for w in t.split()]
     raw["ko"] += [(t, t) for t in cldr_texts("ko")]
@@ -461,13 +480,16 @@ def make_set(words, function, rng, path, marked):
                         out.write("\t".join([str(folder), str(code_page), language] + hexes) + "\n")
 
 
-def make_training(words, function, rng, folder):
-    """Field texts of the training side, UTF-8, one per line, per model."""
+def make_training(words, function, seed, folder):
+    """Field texts of the training side, UTF-8, one per line, per model; each
+    language's from a random stream of its own, so that moving a language to
+    another group changes no other language's text."""
     os.makedirs(folder, exist_ok=True)
     english = usable(words["en"][1], "ascii")
     for model, languages in MODELS.items():
         with open(os.path.join(folder, model + ".txt"), "w", encoding="utf-8") as out:
             for language in languages:
+                rng = random.Random(f"{seed}:{language}")
                 codec = MODEL_CODEC[model]
                 writer = Writer(language, usable(words[language][1], codec),
                                 usable(function.get(language, ([], []))[1], codec),
@@ -488,15 +510,11 @@ def main():
     parser.add_argument("--marked", type=float, default=0.5,
                         help="share of the set's words drawn from those with letters beyond "
                              "ASCII (the rest from all words): lower makes harder tags")
-    parser.add_argument("--forms", type=int, default=0,
-                        help="add up to this many inflected forms of each hunspell dictionary "
-                             "(hunspell-tools' unmunch); tried with 150000 and not taken (see "
-                             "docs/code-pages.md)")
     args = parser.parse_args()
-    words, function = load_words(args.hold_out, args.forms)
+    words, function = load_words(args.hold_out)
     make_set(words, function, random.Random(args.seed), args.set, args.marked)
     if args.training:
-        make_training(words, function, random.Random(args.seed + 1), args.training)
+        make_training(words, function, args.seed + 1, args.training)
 
 
 if __name__ == "__main__":

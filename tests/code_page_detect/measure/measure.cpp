@@ -157,7 +157,7 @@ struct Limits {
   bool bEveryClassAtLeastUchardet;
 };
 constexpr Limits kGoals = {"goals", 99.5, 98.0, 0.5, 0.5, true};
-constexpr Limits kFloor = {"floor", 99.75, 99.25, 0.5, 0.5, false};
+constexpr Limits kFloor = {"floor", 99.8, 99.5, 0.5, 0.5, false};
 
 // Prints one check and gives its outcome.
 bool Check(const char* what, bool met) {
