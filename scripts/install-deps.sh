@@ -41,7 +41,7 @@ if [ "$what" = train ]; then
     hunspell-ca hunspell-pl hunspell-cs hunspell-sk hunspell-hu hunspell-sl hunspell-hr
     hunspell-ro hunspell-ru hunspell-uk hunspell-be hunspell-bg hunspell-sr hunspell-el
     hunspell-tr hunspell-he hunspell-ar hunspell-lt hunspell-lv myspell-et hunspell-th
-    hunspell-ko hunspell-tools unicode-cldr-core mecab-ipadic opencc)
+    hunspell-ko unicode-cldr-core mecab-ipadic opencc)
 fi
 # scripts/package.sh: the Windows build, dpkg-shlibdeps for the .deb
 # dependencies; test-all.sh unpacks the Windows ZIP.

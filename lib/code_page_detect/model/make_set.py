@@ -3,9 +3,9 @@
 measured, and the training text of the detector's character statistics, from
 words and names in Debian's packaged data:
 
-  hunspell dictionaries   (their stems; for Lithuanian and Latvian also an
-                          inflected form of each, through hunspell-tools'
-                          unmunch) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
+  hunspell dictionaries   (their stems; for Lithuanian, Latvian and Turkish
+                          also an inflected form of each, by the dictionary's
+                          suffix rules) en_US (plain ASCII); de_DE, fr, es_ES, it_IT, pt_PT,
                           pt_BR, nl, sv_SE, da_DK, nb_NO, is_IS, ca; pl_PL,
                           cs_CZ, sk_SK, hu_HU, sl_SI, hr_HR, ro_RO; ru_RU,
                           uk_UA, be_BY, bg_BG, sr_RS; el_GR; tr_TR; he_IL; ar;
@@ -156,11 +156,12 @@ HUNSPELL_DICTIONARIES = [
     ("el", "el_GR"), ("tr", "tr_TR"), ("he", "he_IL"), ("ar", "ar"), ("lt", "lt_LT"),
     ("lv", "lv_LV"), ("et", "et_EE"), ("th", "th_TH"), ("ko", "ko"),
 ]
-# The languages whose dictionaries are lists of lemmas while running text is
+# The languages whose dictionaries are lists of stems while running text is
 # mostly other forms, whose endings carry the letters that tell their code
-# page (Lithuanian "-ą", "-ų", "-į", "-ę"; Latvian "-ņu", "-ļ"): their
-# statistics learn from an inflected form of every stem as well.
-INFLECTED = {"lt", "lv"}
+# page (Lithuanian "-ą", "-ų", "-į", "-ę"; Latvian "-ņu", "-ļ"; Turkish "-ı",
+# "-ını", "-ları"): their statistics learn from an inflected form of every
+# stem as well.
+INFLECTED = {"lt", "lv", "tr"}
 
 
 def capitals(text, language):
@@ -195,36 +196,49 @@ def is_word(word):
     return re.fullmatch(r"[^\W\d_](?:(?:[^\W\d_]|['·-])*[^\W\d_])?", letters) is not None
 
 
-def stem_forms(path, encoding, stems):
+def suffix_rules(path, encoding):
+    """The suffix rules of a hunspell affix file: flag -> [(strip, add,
+    condition)], and how its flags are written (FLAG)."""
+    rules, flag_type = collections.defaultdict(list), "char"
+    with open(path + ".aff", "rb") as f:
+        for raw in f:
+            parts = raw.decode(encoding, "replace").split()
+            if len(parts) >= 2 and parts[0] == "FLAG":
+                flag_type = parts[1]
+            elif len(parts) >= 5 and parts[0] == "SFX":
+                strip = "" if parts[2] == "0" else parts[2]
+                add = parts[3].split("/")[0]
+                add = "" if add == "0" else add
+                rules[parts[1]].append((strip, add, re.compile("(?:" + parts[4] + ")$")))
+    return rules, flag_type
+
+
+def split_flags(flags, flag_type):
+    if flag_type == "num":
+        return flags.split(",")
+    if flag_type == "long":
+        return [flags[i:i + 2] for i in range(0, len(flags), 2)]
+    return list(flags)
+
+
+def stem_forms(path, encoding, entries):
     """(stem, form): one inflected form of each stem of a hunspell dictionary,
-    through hunspell-tools' unmunch, which writes each stem and then the forms
-    its affix rules make of it. Of the forms that keep the stem's first two
-    letters (its endings, not its prefixes: Lithuanian "ne-", "be-", "tebe-"),
-    the one of lowest digest, a choice that depends on no other word."""
-    import subprocess
+    made by one of the suffix rules its flags name (endings only; prefixes,
+    such as Lithuanian "ne-" and "tebe-", are left out): of the forms, the
+    one of lowest digest, a choice that depends on no other word."""
+    rules, flag_type = suffix_rules(path, encoding)
     pairs = []
-
-    def take(stem, forms):
-        endings = [f for f in forms if f != stem and f[:2] == stem[:2] and is_word(f)]
-        if endings:
-            form = min(endings, key=lambda f: hashlib.sha1(f.encode("utf-8")).digest())
-            pairs.append((unicodedata.normalize("NFC", stem), unicodedata.normalize("NFC", form)))
-
-    with subprocess.Popen(["unmunch", path + ".dic", path + ".aff"], stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL) as process:
-        following, stem, forms = 0, None, []
-        for raw in process.stdout:
-            word = raw.decode(encoding, "replace").strip()
-            if following < len(stems) and word == stems[following]:
-                if stem is not None:
-                    take(stem, forms)
-                stem, forms, following = word, [], following + 1
-            else:
-                forms.append(word)
-        if stem is not None:
-            take(stem, forms)
-    if process.returncode != 0:
-        raise SystemExit(f"unmunch failed on {path}")
+    for stem, flags in entries:
+        forms = set()
+        for flag in split_flags(flags, flag_type):
+            for strip, add, condition in rules.get(flag, ()):
+                if stem.endswith(strip) and condition.search(stem):
+                    forms.add(stem[:len(stem) - len(strip)] + add)
+        forms = [unicodedata.normalize("NFC", f) for f in forms if f != stem]
+        forms = [f for f in forms if is_word(f)]
+        if forms:
+            form = min(forms, key=lambda f: hashlib.sha1(f.encode("utf-8")).digest())
+            pairs.append((unicodedata.normalize("NFC", stem), form))
     return pairs
 
 
@@ -241,10 +255,11 @@ def hunspell_entries(name, language):
                 break
     with open(path + ".dic", "rb") as f:
         next(f)
-        stems = [raw.decode(encoding, "replace").strip().split("/")[0].split("\t")[0] for raw in f]
-    entries = [(w, w) for w in (unicodedata.normalize("NFC", s) for s in stems) if is_word(w)]
+        lines = [raw.decode(encoding, "replace").strip().split("\t")[0].split(" ")[0] for raw in f]
+    stems = [line.split("/", 1) + [""] for line in lines]
+    entries = [(w, w) for w in (unicodedata.normalize("NFC", s[0]) for s in stems) if is_word(w)]
     if language in INFLECTED:
-        entries += [(stem, form) for stem, form in stem_forms(path, encoding, stems)]
+        entries += stem_forms(path, encoding, [(s[0], s[1]) for s in stems])
     return entries
 def cldr_texts(locale):
     texts = []
