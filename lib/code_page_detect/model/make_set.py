@@ -23,8 +23,9 @@ words and names in Debian's packaged data:
                           code page ("altmýþ" for "altmış")
 
 Every word goes to one side only, by a hash of its text (of the simplified
-form for Chinese, of its stem for an inflected form): the evaluation set takes words of one side, the training
-text the other, so that no word of the set was seen in training. The
+form for Chinese, of its stem for an inflected form): the evaluation set
+takes words of one side, the training text the other, so that no word of the
+set was seen in training. The
 function words, a closed class, are on both sides.
 
 The set is a table of tags, one per line, in album folders of 8 to 12 tracks
@@ -255,12 +256,16 @@ def hunspell_entries(name, language):
                 break
     with open(path + ".dic", "rb") as f:
         next(f)
-        lines = [raw.decode(encoding, "replace").strip().split("\t")[0].split(" ")[0] for raw in f]
-    stems = [line.split("/", 1) + [""] for line in lines]
-    entries = [(w, w) for w in (unicodedata.normalize("NFC", s[0]) for s in stems) if is_word(w)]
+        # stem/flags, then a tab or a space before any morphological fields
+        stems = [raw.decode(encoding, "replace").strip().split("\t")[0].split(" ")[0].partition("/")
+                 for raw in f]
+    entries = [(w, w) for w in (unicodedata.normalize("NFC", stem) for stem, _, _ in stems)
+               if is_word(w)]
     if language in INFLECTED:
-        entries += stem_forms(path, encoding, [(s[0], s[1]) for s in stems])
+        entries += stem_forms(path, encoding, [(stem, flags) for stem, _, flags in stems])
     return entries
+
+
 def cldr_texts(locale):
     texts = []
     for folder in ("main", "annotations"):
