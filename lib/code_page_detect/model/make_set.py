@@ -165,12 +165,13 @@ HUNSPELL_DICTIONARIES = [
 INFLECTED = {"lt", "lv", "tr"}
 
 
-def capitals(text, language):
+def capitals(text, language, tonos=False):
     """The text in capitals as its language writes them (Turkish i: İ, ı: I;
-    Greek capitals without the tonos: "σύννεφα" is "ΣΥΝΝΕΦΑ")."""
+    Greek capitals without the tonos: "σύννεφα" is "ΣΥΝΝΕΦΑ"), or with
+    tonos as well, as programs make them ("ΣΎΝΝΕΦΑ")."""
     if language == "tr":
         text = text.replace("i", "İ").replace("ı", "I")
-    if language == "el":
+    if language == "el" and not tonos:
         text = unicodedata.normalize("NFC", unicodedata.normalize("NFD", text).replace("\u0301", ""))
     return text.upper()
 
@@ -516,7 +517,10 @@ def make_training(words, function, seed, folder):
                                 english, rng)
                 for i in range(12000):
                     text = writer.phrase(1, 5) if i % 3 else writer.comment() or writer.phrase(1, 2)
-                    out.write((capitals(text, language) if rng.random() < 0.1 else text) + "\n")
+                    if rng.random() < 0.1:
+                        # Greek capitals half as Greek writes them, half as programs make them.
+                        text = capitals(text, language, language == "el" and rng.random() < 0.5)
+                    out.write(text + "\n")
 
 
 def main():
