@@ -73,6 +73,10 @@ const TagRow kTags[] = {
     // small letters ("суммежа стом оуяамо"), so a lone word is no clear call
     // (below).
     {"Greek, upper case", 1253, {u"ΣΥΝΝΕΦΑ ΣΤΟΝ ΟΥΡΑΝΟ", u"", u"", u"", u""}},
+    // Capitals as programs make them keep it: GBK reads "ΑΡΧΕΊΟ" as two
+    // Chinese characters and "ΑΝΟΊΞΤΕ" as Thai in 874.
+    {"Greek, upper case with the tonos", 1253, {u"ΑΡΧΕΊΟ", u"", u"", u"", u""}},
+    {"Greek, short words in capitals with the tonos", 1253, {u"ΑΝΟΊΞΤΕ", u"ΕΆΝ", u"ΤΑ", u"", u""}},
     {"Japanese", 932, {u"上を向いて歩こう", u"坂本九", u"", u"1961", u""}},
     {"Japanese kana", 932, {u"さくらさくら", u"", u"", u"", u""}},
     {"Simplified Chinese", 936, {u"月亮代表我的心", u"邓丽君", u"", u"1977", u""}},
