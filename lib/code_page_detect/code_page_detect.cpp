@@ -90,7 +90,8 @@ std::u16string Reading(uint32_t codePage, std::string_view bytes) {
 }
 
 // A multi-byte candidate: the field read through the platform's conversions,
-// kept only when its bytes come back from the reading, and scored unit by unit.
+// kept only when its bytes come back from the reading, and scored unit by unit
+// as if its invisible marks were not there.
 double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& scorer,
                            std::string_view bytes, double floor) {
   const std::u16string units = Reading(candidate.uCodePage, bytes);
@@ -104,9 +105,17 @@ double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& score
       std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
     return kUnreadableField;
   }
-  double score = 0;
-  for (size_t i = 0; i < units.size(); ++i) score += RulesScore(i > 0 ? units[i - 1] : 0, units[i]);
-  return score + scorer.LogProbability(units, bytes.size() >= kCutFieldLength, floor - score);
+  std::u16string visible;
+  bool rightToLeft = false;
+  for (char16_t unit : units) {
+    if (!IsInvisibleMark(unit)) visible += unit;
+    rightToLeft = rightToLeft || IsRightToLeft(AlphabetOf(unit));
+  }
+  double score = InvisibleMarksScore(units.size() - visible.size(), rightToLeft);
+  for (size_t i = 0; i < visible.size(); ++i) {
+    score += RulesScore(i > 0 ? visible[i - 1] : 0, visible[i]);
+  }
+  return score + scorer.LogProbability(visible, bytes.size() >= kCutFieldLength, floor - score);
 }
 
 // What scoring needs of every candidate, made once.

@@ -1,7 +1,9 @@
 // Rules of our own on the readings of a field, beside the character
-// statistics: readings no text has, and letters that do not meet.
+// statistics: readings no text has, letters that do not meet, and marks no
+// word list holds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace code_page_detect {
@@ -23,6 +25,10 @@ inline bool IsUnlikely(char16_t unit) {
 
 enum class Alphabet { kNone, kLatin, kGreek, kCyrillic, kHebrew, kArabic, kThai };
 
+inline bool IsRightToLeft(Alphabet alphabet) {
+  return alphabet == Alphabet::kHebrew || alphabet == Alphabet::kArabic;
+}
+
 inline Alphabet AlphabetOf(char16_t unit) {
   if ((unit | 0x20) >= 'a' && (unit | 0x20) <= 'z') return Alphabet::kLatin;
   if (unit >= 0x00C0 && unit <= 0x024F && unit != 0x00D7 && unit != 0x00F7) return Alphabet::kLatin;
@@ -41,6 +47,22 @@ inline double RulesScore(char16_t prev, char16_t next) {
   const Alphabet b = AlphabetOf(next);
   if (a != Alphabet::kNone && b != Alphabet::kNone && a != b) score += kMixedAlphabets;
   return score;
+}
+
+// The invisible marks of bidirectional and joined text (U+200C to U+200F:
+// zero-width non-joiner and joiner, left-to-right and right-to-left marks),
+// which Hebrew and Arabic text typed on Windows carries around Latin words
+// and numbers, and Persian inside words: no word list holds them, so the
+// statistics and the rules read a field as if they were not there. In a
+// field with Hebrew or Arabic letters each costs about what a rare letter
+// costs; in any other no one types them (1255 reads Lithuanian "ž" as one).
+constexpr double kInvisibleMark = -5.0;
+
+inline bool IsInvisibleMark(char16_t unit) { return unit >= 0x200C && unit <= 0x200F; }
+
+// What a field's invisible marks cost, given whether it has right-to-left letters.
+inline double InvisibleMarksScore(size_t marks, bool rightToLeft) {
+  return static_cast<double>(marks) * (rightToLeft ? kInvisibleMark : kUnlikelyCharacter);
 }
 
 }  // namespace code_page_detect

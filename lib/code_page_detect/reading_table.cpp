@@ -22,6 +22,8 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
     m_readable[b] = read && platform::WideCharToMultiByte(codePage, 0, &unit, 1, back, 2,
                                                           nullptr, nullptr) == 1 &&
                     back[0] == byte;
+    m_invisible[b] = m_readable[b] && IsInvisibleMark(unit);
+    m_rightToLeft[b] = m_readable[b] && IsRightToLeft(AlphabetOf(unit));
     uint8_t cls;
     if (b >= 0x80) {
       cls = static_cast<uint8_t>(b - 0x80);
@@ -80,15 +82,22 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
 double CReadingTable::FieldScore(std::string_view bytes, bool cut) const {
   double sum = 0;
   size_t prev = kStartClass;
+  size_t marks = 0;
+  bool rightToLeft = false;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (!m_readable[b]) return kUnreadableField;
+    if (m_invisible[b]) {
+      ++marks;
+      continue;
+    }
+    rightToLeft = rightToLeft || m_rightToLeft[b];
     const size_t next = m_classes[b];
     sum += m_pairScores[prev * kClassCount + next];
     prev = next;
   }
   if (!cut) sum += m_pairScores[prev * kClassCount + kEndClass];
-  return sum;
+  return sum + InvisibleMarksScore(marks, rightToLeft);
 }
 
 bool CReadingTable::ReadsAlike(const CReadingTable& other, std::string_view bytes) const {

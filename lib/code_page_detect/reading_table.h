@@ -35,6 +35,8 @@ class CReadingTable {
 
   std::array<char16_t, 256> m_units{};   // the reading of each byte
   std::array<bool, 256> m_readable{};    // whether the byte comes back from it
+  std::array<bool, 256> m_invisible{};   // whether it is an invisible mark
+  std::array<bool, 256> m_rightToLeft{}; // whether it is a Hebrew or Arabic letter
   std::array<uint8_t, 256> m_classes{};
   std::vector<float> m_pairScores;       // [prev class * kClassCount + next class]
 };

@@ -97,6 +97,10 @@ const TagRow kTags[] = {
     {"Turkish", 1254, {u"Yazı Tipinin Adı", u"Barış Manço", u"", u"", u""}},
     {"Hebrew", 1255, {u"ירושלים של זהב", u"נעמי שמר", u"", u"1967", u""}},
     {"Arabic", 1256, {u"أنا لحبيبي", u"فيروز", u"", u"", u""}},
+    // Marks of the text's direction, which no word list holds: KOI8-R and
+    // 1251 read these bytes as letters.
+    {"Hebrew with right-to-left marks", 1255, {u"\u200Fקובץ\u200F", u"", u"", u"", u""}},
+    {"Arabic with right-to-left marks", 1256, {u"\u200Fأغاني\u200F", u"", u"", u"", u""}},
     {"Lithuanian", 1257, {u"Kur giria žaliuoja", u"Žalgiris", u"", u"", u""}},
     // Case endings, which dictionaries of lemmas hardly hold: 1252 reads
     // "Áveskite savo slaptaþodá".
@@ -160,6 +164,8 @@ TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
       // Turkish "ı" and Lithuanian "š" are Icelandic "ý" and "ð" in 1252.
       {"a Turkish word is clear", "GNOME Yard\xFDm", "", 1252, {1254, true}},
       {"a Lithuanian word is clear", "I\xF0trinti failus", "", 1252, {1257, true}},
+      // 1256 reads "ž" as a right-to-left mark, which only Arabic text has.
+      {"Lithuanian \"ž\" is no mark of direction", "u\xFEniek", "Stund\xFEia", 1252, {1257, true}},
       {"a French tag is clear", "Pr\xE9" "f\xE9rences du syst\xE8me", "Chanson fran\xE7" "aise", 1250,
        {1252, true}},
       {"plain ASCII is no guess", "Yesterday", "", 1250, {kPlainAscii, true}},
