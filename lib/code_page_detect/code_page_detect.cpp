@@ -106,12 +106,16 @@ double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& score
     return kUnreadableField;
   }
   std::u16string visible;
-  bool rightToLeft = false;
+  CInvisibleMarks marks;
   for (char16_t unit : units) {
-    if (!IsInvisibleMark(unit)) visible += unit;
-    rightToLeft = rightToLeft || IsRightToLeft(AlphabetOf(unit));
+    if (IsInvisibleMark(unit)) {
+      marks.Mark(unit);
+    } else {
+      marks.Visible(AlphabetOf(unit));
+      visible += unit;
+    }
   }
-  double score = InvisibleMarksScore(units.size() - visible.size(), rightToLeft);
+  double score = marks.Score();
   for (size_t i = 0; i < visible.size(); ++i) {
     score += RulesScore(i > 0 ? visible[i - 1] : 0, visible[i]);
   }

@@ -51,18 +51,46 @@ inline double RulesScore(char16_t prev, char16_t next) {
 
 // The invisible marks of bidirectional and joined text (U+200C to U+200F:
 // zero-width non-joiner and joiner, left-to-right and right-to-left marks),
-// which Hebrew and Arabic text typed on Windows carries around Latin words
-// and numbers, and Persian inside words: no word list holds them, so the
-// statistics and the rules read a field as if they were not there. In a
-// field with Hebrew or Arabic letters each costs about what a rare letter
-// costs; in any other no one types them (1255 reads Lithuanian "ž" as one).
+// which Hebrew and Arabic text typed on Windows carries where it meets Latin
+// words, numbers and signs, and Persian inside words: no word list holds
+// them, so the statistics and the rules read a field as if they were not
+// there. In a field with Hebrew or Arabic letters each costs about what a
+// rare letter costs; a mark of direction inside a word of one of them, and
+// any mark in other text, is typed by no one (1255 reads Lithuanian "ž" and
+// KOI8-R's "Ч" as marks).
 constexpr double kInvisibleMark = -5.0;
 
 inline bool IsInvisibleMark(char16_t unit) { return unit >= 0x200C && unit <= 0x200F; }
 
-// What a field's invisible marks cost, given whether it has right-to-left letters.
-inline double InvisibleMarksScore(size_t marks, bool rightToLeft) {
-  return static_cast<double>(marks) * (rightToLeft ? kInvisibleMark : kUnlikelyCharacter);
-}
+// The cost of a field's invisible marks, told its units one by one (a mark,
+// or the alphabet of any other).
+class CInvisibleMarks {
+ public:
+  void Mark(char16_t unit) {
+    if (unit >= 0x200E) ++m_nDirectionPending;
+    else ++m_nLikely;
+  }
+  void Visible(Alphabet alphabet) {
+    if (m_nDirectionPending > 0) {
+      const bool insideWord = IsRightToLeft(alphabet) && alphabet == m_lastAlphabet;
+      (insideWord ? m_nUnlikely : m_nLikely) += m_nDirectionPending;
+      m_nDirectionPending = 0;
+    }
+    m_bRightToLeft = m_bRightToLeft || IsRightToLeft(alphabet);
+    m_lastAlphabet = alphabet;
+  }
+  double Score() const {
+    const size_t likely = m_nLikely + m_nDirectionPending;
+    return static_cast<double>(m_nUnlikely) * kUnlikelyCharacter +
+           static_cast<double>(likely) * (m_bRightToLeft ? kInvisibleMark : kUnlikelyCharacter);
+  }
+
+ private:
+  size_t m_nDirectionPending = 0;  // marks of direction since the last other unit
+  size_t m_nLikely = 0;
+  size_t m_nUnlikely = 0;
+  bool m_bRightToLeft = false;
+  Alphabet m_lastAlphabet = Alphabet::kNone;
+};
 
 }  // namespace code_page_detect

@@ -23,7 +23,7 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
                                                           nullptr, nullptr) == 1 &&
                     back[0] == byte;
     m_invisible[b] = m_readable[b] && IsInvisibleMark(unit);
-    m_rightToLeft[b] = m_readable[b] && IsRightToLeft(AlphabetOf(unit));
+    m_alphabets[b] = m_readable[b] ? AlphabetOf(unit) : Alphabet::kNone;
     uint8_t cls;
     if (b >= 0x80) {
       cls = static_cast<uint8_t>(b - 0x80);
@@ -82,22 +82,21 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
 double CReadingTable::FieldScore(std::string_view bytes, bool cut) const {
   double sum = 0;
   size_t prev = kStartClass;
-  size_t marks = 0;
-  bool rightToLeft = false;
+  CInvisibleMarks marks;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (!m_readable[b]) return kUnreadableField;
     if (m_invisible[b]) {
-      ++marks;
+      marks.Mark(m_units[b]);
       continue;
     }
-    rightToLeft = rightToLeft || m_rightToLeft[b];
+    marks.Visible(m_alphabets[b]);
     const size_t next = m_classes[b];
     sum += m_pairScores[prev * kClassCount + next];
     prev = next;
   }
   if (!cut) sum += m_pairScores[prev * kClassCount + kEndClass];
-  return sum + InvisibleMarksScore(marks, rightToLeft);
+  return sum + marks.Score();
 }
 
 bool CReadingTable::ReadsAlike(const CReadingTable& other, std::string_view bytes) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code_page_detect/character_model.h"
+#include "code_page_detect/reading_rules.h"
 
 namespace code_page_detect {
 
@@ -36,7 +37,7 @@ class CReadingTable {
   std::array<char16_t, 256> m_units{};   // the reading of each byte
   std::array<bool, 256> m_readable{};    // whether the byte comes back from it
   std::array<bool, 256> m_invisible{};   // whether it is an invisible mark
-  std::array<bool, 256> m_rightToLeft{}; // whether it is a Hebrew or Arabic letter
+  std::array<Alphabet, 256> m_alphabets{};
   std::array<uint8_t, 256> m_classes{};
   std::vector<float> m_pairScores;       // [prev class * kClassCount + next class]
 };

@@ -66,6 +66,9 @@ const TagRow kTags[] = {
     {"Bulgarian in 1251", 1251, {u"Хубава си, моя горо", u"", u"", u"", u""}},
     {"Russian in KOI8-R", 20866, {u"Кукушка", u"Кино", u"Чёрный альбом", u"1990", u""}},
     {"Russian in KOI8-R, upper case", 20866, {u"ГРУППА КРОВИ", u"КИНО", u"", u"", u""}},
+    // 1255 reads "Ч" as a right-to-left mark and the other capitals as
+    // Hebrew letters: a mark inside a Hebrew word.
+    {"Russian in KOI8-R, upper case with \"Ч\"", 20866, {u"ЗАЧЕМ", u"", u"", u"", u""}},
     {"Polish", 1250, {u"Żółta łódź", u"Czesław Niemen", u"Dziwny jest ten świat", u"1967", u""}},
     {"Czech", 1250, {u"Příliš žluťoučký kůň", u"", u"", u"", u""}},
     {"Greek", 1253, {u"Τα παιδιά του Πειραιά", u"Μελίνα Μερκούρη", u"", u"1960", u""}},
