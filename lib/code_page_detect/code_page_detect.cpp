@@ -91,7 +91,7 @@ std::u16string Reading(uint32_t codePage, std::string_view bytes) {
 
 // A multi-byte candidate: the field read through the platform's conversions,
 // kept only when its bytes come back from the reading, and scored unit by unit
-// as if its invisible marks were not there.
+// (none of these pages holds an invisible mark).
 double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& scorer,
                            std::string_view bytes, double floor) {
   const std::u16string units = Reading(candidate.uCodePage, bytes);
@@ -105,21 +105,9 @@ double MultiByteFieldScore(const Candidate& candidate, const CModelScorer& score
       std::string_view(back, static_cast<size_t>(n)) != bytes.substr(0, kFieldMax)) {
     return kUnreadableField;
   }
-  std::u16string visible;
-  CInvisibleMarks marks;
-  for (char16_t unit : units) {
-    if (IsInvisibleMark(unit)) {
-      marks.Mark(unit);
-    } else {
-      marks.Visible(AlphabetOf(unit));
-      visible += unit;
-    }
-  }
-  double score = marks.Score();
-  for (size_t i = 0; i < visible.size(); ++i) {
-    score += RulesScore(i > 0 ? visible[i - 1] : 0, visible[i]);
-  }
-  return score + scorer.LogProbability(visible, bytes.size() >= kCutFieldLength, floor - score);
+  double score = 0;
+  for (size_t i = 0; i < units.size(); ++i) score += RulesScore(i > 0 ? units[i - 1] : 0, units[i]);
+  return score + scorer.LogProbability(units, bytes.size() >= kCutFieldLength, floor - score);
 }
 
 // What scoring needs of every candidate, made once.

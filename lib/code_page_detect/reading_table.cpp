@@ -23,6 +23,7 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
                                                           nullptr, nullptr) == 1 &&
                     back[0] == byte;
     m_invisible[b] = m_readable[b] && IsInvisibleMark(unit);
+    m_plain[b] = m_readable[b] && !m_invisible[b];
     m_alphabets[b] = m_readable[b] ? AlphabetOf(unit) : Alphabet::kNone;
     uint8_t cls;
     if (b >= 0x80) {
@@ -80,6 +81,20 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
 }
 
 double CReadingTable::FieldScore(std::string_view bytes, bool cut) const {
+  double sum = 0;
+  size_t prev = kStartClass;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!m_plain[b]) return m_readable[b] ? FieldScoreWithMarks(bytes, cut) : kUnreadableField;
+    const size_t next = m_classes[b];
+    sum += m_pairScores[prev * kClassCount + next];
+    prev = next;
+  }
+  if (!cut) sum += m_pairScores[prev * kClassCount + kEndClass];
+  return sum;
+}
+
+double CReadingTable::FieldScoreWithMarks(std::string_view bytes, bool cut) const {
   double sum = 0;
   size_t prev = kStartClass;
   CInvisibleMarks marks;
