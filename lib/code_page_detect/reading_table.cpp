@@ -22,8 +22,7 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
     m_readable[b] = read && platform::WideCharToMultiByte(codePage, 0, &unit, 1, back, 2,
                                                           nullptr, nullptr) == 1 &&
                     back[0] == byte;
-    m_invisible[b] = m_readable[b] && IsInvisibleMark(unit);
-    m_plain[b] = m_readable[b] && !m_invisible[b];
+    m_plain[b] = m_readable[b] && !IsInvisibleMark(unit);
     m_alphabets[b] = m_readable[b] ? AlphabetOf(unit) : Alphabet::kNone;
     uint8_t cls;
     if (b >= 0x80) {
@@ -81,37 +80,30 @@ CReadingTable::CReadingTable(uint32_t codePage, const CharacterModel& model)
 }
 
 double CReadingTable::FieldScore(std::string_view bytes, bool cut) const {
-  double sum = 0;
-  size_t prev = kStartClass;
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (!m_plain[b]) return m_readable[b] ? FieldScoreWithMarks(bytes, cut) : kUnreadableField;
-    const size_t next = m_classes[b];
-    sum += m_pairScores[prev * kClassCount + next];
-    prev = next;
-  }
-  if (!cut) sum += m_pairScores[prev * kClassCount + kEndClass];
-  return sum;
+  return Score<false>(bytes, cut);
 }
 
-double CReadingTable::FieldScoreWithMarks(std::string_view bytes, bool cut) const {
+template <bool kMarks>
+double CReadingTable::Score(std::string_view bytes, bool cut) const {
   double sum = 0;
   size_t prev = kStartClass;
-  CInvisibleMarks marks;
+  [[maybe_unused]] CInvisibleMarks marks;
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    if (!m_readable[b]) return kUnreadableField;
-    if (m_invisible[b]) {
+    if (!m_plain[b]) {
+      if (!m_readable[b]) return kUnreadableField;
+      if constexpr (!kMarks) return Score<true>(bytes, cut);
       marks.Mark(m_units[b]);
       continue;
     }
-    marks.Visible(m_alphabets[b]);
+    if constexpr (kMarks) marks.Visible(m_alphabets[b]);
     const size_t next = m_classes[b];
     sum += m_pairScores[prev * kClassCount + next];
     prev = next;
   }
   if (!cut) sum += m_pairScores[prev * kClassCount + kEndClass];
-  return sum + marks.Score();
+  if constexpr (kMarks) sum += marks.Score();
+  return sum;
 }
 
 bool CReadingTable::ReadsAlike(const CReadingTable& other, std::string_view bytes) const {

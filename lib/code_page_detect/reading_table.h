@@ -26,8 +26,10 @@ class CReadingTable {
   bool ReadsAlike(const CReadingTable& other, std::string_view bytes) const;
 
  private:
-  // FieldScore for a field with an invisible mark in this page's reading.
-  double FieldScoreWithMarks(std::string_view bytes, bool cut) const;
+  // FieldScore, with kMarks for a field with an invisible mark in this
+  // page's reading (the first one found scores the field again so).
+  template <bool kMarks>
+  double Score(std::string_view bytes, bool cut) const;
 
   // Classes of bytes: each byte beyond ASCII its own, then the ASCII classes
   // of the statistics (26 letters, digit, space, other sign) and the field's
@@ -39,8 +41,7 @@ class CReadingTable {
 
   std::array<char16_t, 256> m_units{};   // the reading of each byte
   std::array<bool, 256> m_readable{};    // whether the byte comes back from it
-  std::array<bool, 256> m_invisible{};   // whether it is an invisible mark
-  std::array<bool, 256> m_plain{};       // readable and no mark
+  std::array<bool, 256> m_plain{};       // readable and no invisible mark
   std::array<Alphabet, 256> m_alphabets{};
   std::array<uint8_t, 256> m_classes{};
   std::vector<float> m_pairScores;       // [prev class * kClassCount + next class]
