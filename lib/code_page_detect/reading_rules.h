@@ -67,8 +67,8 @@ inline bool IsInvisibleMark(char16_t unit) { return unit >= 0x200C && unit <= 0x
 class CInvisibleMarks {
  public:
   void Mark(char16_t unit) {
-    if (unit >= 0x200E) ++m_nDirectionPending;
-    else ++m_nLikely;
+    const bool direction = unit == 0x200E || unit == 0x200F;  // left-to-right, right-to-left
+    ++(direction ? m_nDirectionPending : m_nLikely);
   }
   void Visible(Alphabet alphabet) {
     if (m_nDirectionPending > 0) {
