@@ -65,6 +65,11 @@ using Tags = std::span<const TagFields>;
 // How far the best reading must be ahead of the best one that gives another
 // text (natural logarithm of the ratio of their likelihoods) to be taken.
 constexpr double kClearMargin = 6.0;
+// When no reading is clearly ahead, the page the user has is kept only where
+// it is itself among the likely readings: one this far behind the best would
+// show a text no likelier than the rivals' ("עבור" in 1252 is "òáåø", where
+// 1255 and 1251 are close), so the best is taken.
+constexpr double kKeptFarBehind = 3 * kClearMargin;
 
 // A field is at most 30 bytes; anything longer is read in this many bytes at most.
 constexpr int kFieldMax = 256;
@@ -305,10 +310,40 @@ Detection Choose(const std::array<double, kCandidateCount>& scores,
   return {kCandidates[answer].uCodePage, clear};
 }
 
+// Whether the kept page reads the tags' texts far worse than the best
+// candidate does; a page that is no candidate never does. Each text beyond
+// ASCII counts once: a folder's album repeated in every tag tells nothing
+// more of its page the tenth time, and would turn a small lead ("и" ahead of
+// a lone Italian "è") into a large one. Scored in full, as pruning leaves the
+// scores of those behind unfinished.
+bool KeptFarBehind(Tags tags, uint32_t keptCodePage) {
+  TagFields texts;
+  for (const TagFields& fields : tags) {
+    for (const std::string& field : fields) {
+      if (!IsPlainAscii(field) && std::find(texts.begin(), texts.end(), field) == texts.end()) {
+        texts.push_back(field);
+      }
+    }
+  }
+  const std::array<double, kCandidateCount> scores = Scores(Tags(&texts, 1), false);
+  double best = -std::numeric_limits<double>::infinity();
+  double kept = -std::numeric_limits<double>::infinity();
+  bool candidate = false;
+  for (size_t c = 0; c < kCandidateCount; ++c) {
+    best = std::max(best, scores[c]);
+    if (kCandidates[c].uCodePage == keptCodePage) {
+      candidate = true;
+      kept = std::max(kept, scores[c]);
+    }
+  }
+  return candidate && best - kept >= kKeptFarBehind;
+}
+
 Detection DetectOrKeep(Tags tags, uint32_t keptCodePage) {
   if (AllPlainAscii(tags)) return {kPlainAscii, true};
   const Detection detected = Choose(Scores(tags, true), tags);
-  return detected.bDetected ? detected : Detection{keptCodePage, false};
+  if (detected.bDetected || KeptFarBehind(tags, keptCodePage)) return {detected.uCodePage, true};
+  return {keptCodePage, false};
 }
 
 uint32_t Detect(Tags tags) {

@@ -42,7 +42,10 @@ uint32_t DetectFolder(const std::vector<TagFields>& tags);
 // A choice that may keep the code page the user has: the page detected when
 // its reading is clearly ahead of every reading that gives another text, else
 // keptCodePage with bDetected false (a lone "è" that 1250 reads as "č", or
-// "ÅÄÖ", which 1251 reads as "ЕДЦ"). Plain ASCII is detected as kPlainAscii.
+// "ÅÄÖ", which 1251 reads as "ЕДЦ"), unless keptCodePage is a candidate
+// whose reading is itself far behind the close ones ("עבור", close in 1255
+// and 1251, is "òáåø" in 1252): then the best reading is taken. Plain ASCII
+// is detected as kPlainAscii.
 struct Detection {
   uint32_t uCodePage;
   bool bDetected;

@@ -160,9 +160,15 @@ TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
       {"capitals that 1251 reads as \"ЕДЦ\"", "\xC5\xC4\xD6", "", 1252, {1252, false}},
       {"a lone letter", "\xE8", "", 1252, {1252, false}},
       {"a lone letter between Latin words", "Mis \xE0 jour", "", 1252, {1252, false}},
-      {"a lone Greek word in capitals, Russian-like small letters in KOI8-R",
-       "\xD3\xD5\xCD\xCD\xC5\xD6\xC1", "", 1252, {1252, false}},
-      {"the page kept is the one given", "\xC5\xC4\xD6", "", 1250, {1250, false}},
+      {"the page kept is the one given", "\xE8", "", 1250, {1250, false}},
+      // Where the page kept is itself far behind the close readings, the best
+      // of them is taken: "ΣΥΝΝΕΦΑ", which KOI8-R reads as Russian-like small
+      // letters, is "ÓÕÍÍÅÖÁ" in 1252; "עבור", with 1251 close behind ("тбеш"),
+      // is "òáåø".
+      {"a lone Greek word in capitals", "\xD3\xD5\xCD\xCD\xC5\xD6\xC1", "", 1252, {1253, true}},
+      {"a lone Hebrew word", "\xF2\xE1\xE5\xF8", "", 1252, {1255, true}},
+      {"a page kept that is no candidate is kept all the same", "\xF2\xE1\xE5\xF8", "", 437,
+       {437, false}},
       {"a Russian word is clear", "\xCA\xF3\xEA\xF3\xF8\xEA\xE0", "", 1252, {1251, true}},
       // Turkish "ı" and Lithuanian "š" are Icelandic "ý" and "ð" in 1252.
       {"a Turkish word is clear", "GNOME Yard\xFDm", "", 1252, {1254, true}},
@@ -184,6 +190,12 @@ TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
     EXPECT_EQ(folder.uCodePage, row.expected.uCodePage);
     EXPECT_EQ(folder.bDetected, row.expected.bDetected);
   }
+  // A folder's album repeated in every tag is one text: a lone "è" that 1251
+  // reads a little likelier ("и") stays uncertain however many tags repeat it.
+  const std::vector<TagFields> italian(10, TagFields{"Questo", "Esterno", "\xE8", "2013", ""});
+  const code_page_detect::Detection folder = code_page_detect::DetectFolderOrKeep(italian, 1252);
+  EXPECT_EQ(folder.uCodePage, 1252u);
+  EXPECT_FALSE(folder.bDetected);
   // Without a page to keep the likeliest reading is the answer all the same:
   // a Cyrillic one ("ЕДЦ" in 1251, "едж" in KOI8-R), not the page kept above.
   const TagFields capitals = {"\xC5\xC4\xD6", "", "", "", ""};
