@@ -20,14 +20,13 @@ configure_and_test() {  # name, extra cmake arguments...
 }
 
 configure_and_test native
-# Code-page detection on its held-out set: the goals shown, the floor checked
-# (measure.sh --goals fails while the goals are not all met).
-echo "==== code-page detection on the held-out set of tags"
+# Code-page detection on its held-out sets: the goals checked on each (the
+# classes a set holds), and on the first the floor of what it has reached.
+echo "==== code-page detection on the held-out sets of tags"
 tests/code_page_detect/measure/measure.sh --floor --answers build/native/code-page-detect/answers-held-out.txt
-tests/code_page_detect/measure/measure.sh --goals | sed -n '/^goals:/,$p' || true
-# The held-out sets of package descriptions and manual pages, for information only: nothing is checked on them.
-tests/code_page_detect/measure/measure.sh --descriptions --answers build/native/code-page-detect/answers-held-out-descriptions.txt
-tests/code_page_detect/measure/measure.sh --manpages --answers build/native/code-page-detect/answers-held-out-manpages.txt
+tests/code_page_detect/measure/measure.sh --goals | sed -n '/^goals:/,$p'
+tests/code_page_detect/measure/measure.sh --descriptions --goals --answers build/native/code-page-detect/answers-held-out-descriptions.txt
+tests/code_page_detect/measure/measure.sh --manpages --goals --answers build/native/code-page-detect/answers-held-out-manpages.txt
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   configure_and_test sanitize -DMEMID3V1_SANITIZE=ON
 

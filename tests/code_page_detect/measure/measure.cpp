@@ -17,10 +17,10 @@
 // folders and 98% of the tags right, misreads at most 0.5% of the Western
 // tags per tag and per folder, is in no class below uchardet alone (per tag
 // and per folder) and ahead of it over all. --floor exits 1 when the detector
-// falls below what it has reached on the held-out set (99.25% of the tags,
-// 99.75% of the folders, at most 0.5% of the Western tags misread per tag
-// and per folder, ahead of uchardet over all): the check of every test run while the goals
-// are not all met. Each check is printed with its outcome.
+// falls below what it has reached on the held-out set (99.5% of the tags,
+// 99.8% of the folders, at most 0.5% of the Western tags misread per tag
+// and per folder, ahead of uchardet over all). Each check is printed with its
+// outcome.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
