@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <unordered_set>
 
 #include "code_page_detect/character_model.h"
 #include "code_page_detect/reading_rules.h"
@@ -318,11 +319,10 @@ Detection Choose(const std::array<double, kCandidateCount>& scores,
 // scores of those behind unfinished.
 bool KeptFarBehind(Tags tags, uint32_t keptCodePage) {
   TagFields texts;
+  std::unordered_set<std::string_view> seen;
   for (const TagFields& fields : tags) {
     for (const std::string& field : fields) {
-      if (!IsPlainAscii(field) && std::find(texts.begin(), texts.end(), field) == texts.end()) {
-        texts.push_back(field);
-      }
+      if (!IsPlainAscii(field) && seen.insert(field).second) texts.push_back(field);
     }
   }
   const std::array<double, kCandidateCount> scores = Scores(Tags(&texts, 1), false);
