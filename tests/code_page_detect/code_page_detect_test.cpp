@@ -148,7 +148,9 @@ TEST(CodePageDetect, InvalidSequencesRuleAPageOut) {
 }
 
 // Where no reading is clearly ahead of another that gives other text, the
-// page the user has is kept and said to be kept; a clear reading is taken.
+// page the user has is kept and said to be kept, if its own reading is among
+// the likely ones ("ÅÄÖ" in 1252 is 14.5 behind KOI8-R's "едж"); a clear
+// reading is taken.
 TEST(CodePageDetect, UncertainReadingsKeepTheUsersPage) {
   const struct {
     const char* label;
