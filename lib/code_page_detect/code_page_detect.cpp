@@ -325,18 +325,14 @@ bool KeptFarBehind(Tags tags, uint32_t keptCodePage) {
       if (!IsPlainAscii(field) && seen.insert(field).second) texts.push_back(field);
     }
   }
-  const std::array<double, kCandidateCount> scores = Scores(Tags(&texts, 1), false);
   double best = -std::numeric_limits<double>::infinity();
-  double kept = -std::numeric_limits<double>::infinity();
-  bool candidate = false;
-  for (size_t c = 0; c < kCandidateCount; ++c) {
-    best = std::max(best, scores[c]);
-    if (kCandidates[c].uCodePage == keptCodePage) {
-      candidate = true;
-      kept = std::max(kept, scores[c]);
-    }
+  const CandidateScore* kept = nullptr;
+  const std::vector<CandidateScore> pages = ScoreCandidates({texts});
+  for (const CandidateScore& page : pages) {
+    best = std::max(best, page.dScore);
+    if (page.uCodePage == keptCodePage) kept = &page;
   }
-  return candidate && best - kept >= kKeptFarBehind;
+  return kept != nullptr && best - kept->dScore >= kKeptFarBehind;
 }
 
 Detection DetectOrKeep(Tags tags, uint32_t keptCodePage) {
